@@ -1,0 +1,80 @@
+// EEPROM transfer costs against the in-process adapter: reading a 512-byte image,
+// writing and verifying one, and measuring the part, each counted in control
+// transfers per operation next to the least the register protocol allows (one poll
+// per command). The busy polls of a 2 ms write at the adapter's bus time make the
+// difference.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "device/eeprom/eeprom_controller.h"
+#include "device/eeprom/eeprom_size.h"
+#include "tests/support/sim_rig.h"
+
+namespace {
+
+constexpr uint32_t kImageBytes = 512;
+
+// Least transfers: a command is the entry check (or none inside a read run), its
+// words and one poll.
+constexpr double kMinReadRun = 1 + 3.0 * kImageBytes;                    // entry; command, poll, data per byte
+constexpr double kMinWriteRun = 5.0 * kImageBytes;                       // entry, data, command, poll, link check
+constexpr double kMinEnableOrDisable = 3;                                // entry, command, poll
+constexpr double kMinMeasure = 6 * 4 + 2 * kMinEnableOrDisable + 6 * 4;  // 6 reads, 6 writes (no link check)
+
+std::vector<uint8_t> Image() {
+  std::vector<uint8_t> image(kImageBytes);
+  for (uint32_t i = 0; i < kImageBytes; ++i) image[i] = static_cast<uint8_t>(i * 29 + 1);
+  return image;
+}
+
+// Per operation: transfers, the protocol's least, and the bus time they take.
+void Report(benchmark::State& state, zev::testing::SimRig& rig, uint64_t startUs, double minimum) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["transfers"] = static_cast<double>(rig.trace().Counters().Transfers()) / iterations;
+  state.counters["minimum"] = minimum;
+  state.counters["simulated_ms"] = static_cast<double>(rig.clock.NowUs() - startUs) / 1000.0 / iterations;
+}
+
+void BM_EepromReadImage(benchmark::State& state) {
+  zev::testing::SimRig rig;
+  zev::UsbDevice* dev = rig.Open();
+  rig.trace().SetRecording(false);
+  const uint64_t startUs = rig.clock.NowUs();
+  std::vector<uint8_t> buffer(kImageBytes);
+  for (auto _ : state) {
+    if (!zev::EepromReadBlock(dev, 0, buffer.data(), kImageBytes)) state.SkipWithError("read failed");
+  }
+  Report(state, rig, startUs, kMinReadRun);
+}
+BENCHMARK(BM_EepromReadImage)->Unit(benchmark::kMillisecond);
+
+void BM_EepromWriteAndVerifyImage(benchmark::State& state) {
+  zev::testing::SimRig rig;
+  zev::UsbDevice* dev = rig.Open();
+  rig.trace().SetRecording(false);
+  const uint64_t startUs = rig.clock.NowUs();
+  const std::vector<uint8_t> image = Image();
+  std::vector<uint8_t> back(kImageBytes);
+  for (auto _ : state) {
+    const bool ok = zev::GfxEepromErWrEn(dev) && zev::EepromWriteBlock(dev, 0, image.data(), kImageBytes) &&
+                    zev::GfxEepromErWrDis(dev) && zev::EepromReadBlock(dev, 0, back.data(), kImageBytes);
+    if (!ok || back != image) state.SkipWithError("write or verify failed");
+  }
+  Report(state, rig, startUs, 2 * kMinEnableOrDisable + kMinWriteRun + kMinReadRun);
+}
+BENCHMARK(BM_EepromWriteAndVerifyImage)->Unit(benchmark::kMillisecond);
+
+void BM_EepromMeasureSize(benchmark::State& state) {
+  zev::testing::SimRig rig;
+  zev::UsbDevice* dev = rig.Open();
+  rig.trace().SetRecording(false);
+  const uint64_t startUs = rig.clock.NowUs();
+  for (auto _ : state) {
+    if (zev::LanGetE2pSize2(dev) != kImageBytes) state.SkipWithError("measurement failed");
+  }
+  Report(state, rig, startUs, kMinMeasure);
+}
+BENCHMARK(BM_EepromMeasureSize)->Unit(benchmark::kMillisecond);
+
+}  // namespace
