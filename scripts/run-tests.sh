@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer and runs every test, then runs the end-to-end tests
+# again under ThreadSanitizer: zev-sim is the threaded program (umockdev's worker
+# thread serves the device nodes while the main thread runs control commands).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug -j2 "$@"
+cmake --preset tsan
+cmake --build --preset tsan --target e2e_tests
+ctest --preset tsan -j2 -L e2e "$@"
