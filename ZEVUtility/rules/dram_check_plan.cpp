@@ -16,6 +16,11 @@ std::vector<Choice> Expand(Choice choice) {
   return {Choice{0}, Choice{1}, Choice{2}};
 }
 
+// A position outside the group has no label.
+std::u16string_view LabelAt(const std::u16string_view (&labels)[4], int position) {
+  return position >= 0 && position < 4 ? labels[position] : std::u16string_view();
+}
+
 }  // namespace
 
 const std::array<DramRadio, 4>& DramFrequencyRadios() {
@@ -40,13 +45,13 @@ const std::array<DramRadio, 4>& DramOdtRadios() {
 
 std::u16string_view DramFrequencyLabel(DramFrequency frequency) {
   static constexpr std::u16string_view kLabels[] = {u"400 MHz", u"533 MHz", u"667 MHz", u"400, 533, 667 MHz"};
-  return kLabels[static_cast<int>(frequency)];
+  return LabelAt(kLabels, static_cast<int>(frequency));
 }
 
 std::u16string_view DramOdtLabel(DramOdt odt) {
   static constexpr std::u16string_view kLabels[] = {u"ODT Off", u"ODT 75 ohm", u"ODT 150 ohm",
                                                      u"ODT Off, 75 ohm, 150 ohm"};
-  return kLabels[static_cast<int>(odt)];
+  return LabelAt(kLabels, static_cast<int>(odt));
 }
 
 int32_t DramFrequencyIndex(DramFrequency frequency) { return static_cast<int32_t>(frequency) + 2; }

@@ -26,7 +26,7 @@ const std::array<DramRadio, 4>& DramFrequencyRadios();  // "400 MHz" ... "All Fr
 const std::array<DramRadio, 4>& DramOdtRadios();        // "Off" ... "All ODT"
 
 // The names the result lines give a position: "533 MHz", "400, 533, 667 MHz",
-// "ODT 75 ohm", "ODT Off, 75 ohm, 150 ohm".
+// "ODT 75 ohm", "ODT Off, 75 ohm, 150 ohm" (empty for a position outside the group).
 std::u16string_view DramFrequencyLabel(DramFrequency frequency);
 std::u16string_view DramOdtLabel(DramOdt odt);
 
