@@ -22,8 +22,8 @@ std::u16string CheckedCombination(std::u16string_view start, const DramCheckRepo
 std::u16string MismatchLine(const DramCheckReport& report) {
   std::u16string line = CheckedCombination(u"Memory check failed for frequency ", report);
   if (report.failAddress != -1 && report.failPin != -1) {
-    line += FormatUtf16(" at address %X. Please Check Pin %ld from ZEV to Memory", static_cast<unsigned>(report.failAddress),
-                        static_cast<long>(report.failPin));
+    line += FormatUtf16(" at address %X. Please Check Pin %ld from ZEV to Memory",
+                        static_cast<unsigned>(report.failAddress), static_cast<long>(report.failPin));
   }
   return line += kLineEnd;
 }

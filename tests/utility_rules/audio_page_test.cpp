@@ -160,7 +160,8 @@ TEST(AudioPageOnAdapter, OnlyAutoDetectWithI2sLogsFsChanges) {
     const HdmiAudioSettings settings = c.selection.Settings();
     rig.ctx().gHdmiAudio = settings;
     ASSERT_TRUE(HdmiPhyEnable(dev, testing::Mode1080p60(), 32, settings.dwPort));
-    const std::u16string report = HdmiEnableLog(HdmiEnableOutcome::Enabled, c.selection, rig.ctx().dwAudioFsAtSetup).at(0);
+    const std::u16string report =
+        HdmiEnableLog(HdmiEnableOutcome::Enabled, c.selection, rig.ctx().dwAudioFsAtSetup).at(0);
     EXPECT_NE(report.find(c.audioFsLine), std::u16string::npos) << ToUtf8(report);
 
     testing::AudioInputs(rig).SetI2sRate(0, 44100);

@@ -37,8 +37,10 @@ TEST(DramOutcomeDisplay, EachOutcomeHasItsLightStatusBoxAndLine) {
       {{DramOutcome::Mismatch, F::Mhz400, O::Off, 0, 1},
        IndicatorLight::Red,
        u"Last Operation Status: Failed ",
-       u"Memory check failed for frequency 400 MHz with ODT Off at address 0. Please Check Pin 1 from ZEV to Memory\n\r",
-       u"Memory check failed for frequency 400 MHz with ODT Off at address 0. Please Check Pin 1 from ZEV to Memory\n\r"},
+       u"Memory check failed for frequency 400 MHz with ODT Off at address 0. Please Check Pin 1 from ZEV to "
+       u"Memory\n\r",
+       u"Memory check failed for frequency 400 MHz with ODT Off at address 0. Please Check Pin 1 from ZEV to "
+       u"Memory\n\r"},
       {{DramOutcome::Mismatch, F::Mhz533, O::Ohm75, 0x1FFFFF8, 27},
        IndicatorLight::Red,
        u"Last Operation Status: Failed ",
