@@ -24,7 +24,7 @@ constexpr AudioEntry kNValues[] = {{u"Default", 0}, {u"44.1 kHz", 1}, {u"48 kHz"
 constexpr AudioEntry kSuppression[] = {{u"Disable Suppression", 0}, {u"Enable Suppression", 1}};
 
 // In AudioList order.
-constexpr AudioListSpec kLists[kAudioListCount] = {
+constexpr AudioListControl kLists[kAudioListCount] = {
     {1023, u"Display Port Setting", kPorts, 0},
     {1110, u"HDMI Audio Setting", kSources, 0},
     {1111, u"Audio Sampling frequency", kSamplingFrequencies, 2},
@@ -35,19 +35,19 @@ constexpr AudioListSpec kLists[kAudioListCount] = {
 
 }  // namespace
 
-const AudioListSpec& AudioListSpecOf(AudioList list) { return kLists[static_cast<size_t>(list)]; }
+const AudioListControl& AudioListControlOf(AudioList list) { return kLists[static_cast<size_t>(list)]; }
 
 AudioSelection::AudioSelection() {
   for (size_t i = 0; i < kAudioListCount; ++i) index_[i] = kLists[i].initial;
 }
 
 bool AudioSelection::Select(AudioList list, size_t index) {
-  if (index >= AudioListSpecOf(list).entries.size()) return false;
+  if (index >= AudioListControlOf(list).entries.size()) return false;
   index_[static_cast<size_t>(list)] = index;
   return true;
 }
 
-const AudioEntry& AudioSelection::Entry(AudioList list) const { return AudioListSpecOf(list).entries[Index(list)]; }
+const AudioEntry& AudioSelection::Entry(AudioList list) const { return AudioListControlOf(list).entries[Index(list)]; }
 
 HdmiAudioSettings AudioSelection::Settings() const {
   HdmiAudioSettings settings{};

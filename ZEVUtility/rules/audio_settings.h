@@ -23,13 +23,13 @@ struct AudioEntry {
 
 // A list as the page builds it: control id, the caption of its group box, the entries
 // in display order and the one selected at first.
-struct AudioListSpec {
+struct AudioListControl {
   int id;
   std::u16string_view group;
   std::span<const AudioEntry> entries;
   size_t initial;
 };
-const AudioListSpec& AudioListSpecOf(AudioList list);
+const AudioListControl& AudioListControlOf(AudioList list);
 
 // The entries chosen in the six lists; starts at the initial selections ("DC_PORT_HDMI_AV",
 // "AUDIO_I2S0", "Force 48 kHz", "256 * Fs", "Default", "Disable Suppression").

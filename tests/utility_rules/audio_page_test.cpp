@@ -19,9 +19,9 @@ namespace {
 AudioSelection Choose(std::initializer_list<std::pair<AudioList, std::u16string_view>> choices) {
   AudioSelection selection;
   for (const auto& [list, text] : choices) {
-    const AudioListSpec& spec = AudioListSpecOf(list);
+    const AudioListControl& control = AudioListControlOf(list);
     size_t index = 0;
-    while (index < spec.entries.size() && spec.entries[index].text != text) ++index;
+    while (index < control.entries.size() && control.entries[index].text != text) ++index;
     EXPECT_TRUE(selection.Select(list, index)) << "no entry " << ToUtf8(text);
   }
   return selection;
