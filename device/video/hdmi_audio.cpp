@@ -72,7 +72,7 @@ uint32_t HdmiAudioN(const UsbDevice* dev, uint8_t bNSval, uint32_t fsKHz) {
 void HdmiAudioTrackFs(UsbDevice* dev) {
   if (dev == nullptr || dev->ctx == nullptr) return;
   LibContext& ctx = *dev->ctx;
-  if (ctx.gHdmiAudio.bAudioSource == AUDIO_SPDIF || ctx.gHdmiAudio.bFsMode != I2S_FS_AUTO) return;
+  if (!HdmiAudioFsTracked(ctx.gHdmiAudio)) return;
   const uint32_t fs = TrackedFs(GfxGetRegDW(dev, AUDIO_FREQ0));  // a failed read is outside both bands
   if (fs == 0 || fs == ctx.dwAudioFs) return;
 

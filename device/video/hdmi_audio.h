@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "device/usb/usb_device.h"
+#include "zevutil.h"
 
 namespace zev {
 
@@ -13,6 +14,12 @@ namespace zev {
 // restored and the result is stored in gHdmiAudio. A failed transfer stops it with
 // AUDIO_I2S0 (not stored).
 uint32_t HdmiAudioDetectSource(UsbDevice* dev);
+
+// Whether HdmiAudioTrackFs follows the input with these settings: only an I2S source
+// whose frequency is detected; S/PDIF and a forced frequency stay as set up.
+inline bool HdmiAudioFsTracked(const HdmiAudioSettings& settings) {
+  return settings.bAudioSource != AUDIO_SPDIF && settings.bFsMode == I2S_FS_AUTO;
+}
 
 // Follows a change of the I2S sampling frequency while audio runs with a detected
 // frequency: a new 44.1 or 48 kHz rate updates dwAudioFs and the channel status and
