@@ -23,7 +23,8 @@ zev::sim::ChipVariant VariantFor(int64_t mechanism) {
 }
 
 void RunByteTransfers(benchmark::State& state, bool read) {
-  zev::testing::SimRig rig(VariantFor(state.range(0)));
+  // An empty board: the standard one already has its monitor at 0xA0 on that bus.
+  zev::testing::SimRig rig(VariantFor(state.range(0)), zev::sim::BoardDescription::Empty());
   rig.chip().Find<zev::sim::I2cMasterUnit>()->Bus(0).Emplace<zev::sim::I2cRegisterFile>(
       zev::sim::I2cAddress::EightBit(0xA0));
   zev::UsbDevice* dev = rig.Open();
