@@ -3,7 +3,7 @@
 // included, at the simulated bus time) and the cost of our stack per byte.
 #include <benchmark/benchmark.h>
 
-#include "device/video/i2c_master.h"
+#include "device/video/i2c/i2c_master.h"
 #include "sim/devices/i2c_register_file.h"
 #include "sim/units/i2c_master_unit.h"
 #include "tests/support/sim_rig.h"
