@@ -2,8 +2,8 @@
 // clock) and on an FPGA build (DCM pixel clock): USB transfers and simulated bus time.
 #include <benchmark/benchmark.h>
 
-#include "device/video/display_controller.h"
-#include "device/video/mode_table.h"
+#include "device/video/display/display_controller.h"
+#include "device/video/display/mode_table.h"
 #include "tests/support/sim_rig.h"
 
 namespace {

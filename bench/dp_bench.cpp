@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "device/video/dp_phy.h"
-#include "device/video/dvo_phy.h"
-#include "device/video/i2c_master.h"
+#include "device/video/displayport/dp_phy.h"
+#include "device/video/dvo/dvo_phy.h"
+#include "device/video/i2c/i2c_master.h"
 #include "sim/devices/anx9805.h"
 #include "sim/devices/c7301.h"
 #include "sim/devices/i2c_register_file.h"

@@ -3,7 +3,7 @@
 // and simulated bus time per read.
 #include <benchmark/benchmark.h>
 
-#include "device/video/edid.h"
+#include "device/video/edid/edid.h"
 #include "sim/devices/monitor.h"
 #include "sim/units/i2c_master_unit.h"
 #include "tests/support/sim_rig.h"

@@ -14,7 +14,7 @@
 #include "device/eeprom/eeprom_size.h"
 #include "tests/support/sim_rig.h"
 #include "zevutil/core/eeprom_api.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "device/chip/hw_init.h"
-#include "device/video/hdmi_phy.h"
-#include "device/video/sii9134_access.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/hdmi_phy.h"
+#include "device/video/hdmi/sii9134_access.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "tests/support/sim_rig.h"
 
 namespace {

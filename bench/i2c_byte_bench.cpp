@@ -3,7 +3,7 @@
 // included, at the simulated bus time) and the cost of our stack per byte.
 #include <benchmark/benchmark.h>
 
-#include "device/video/i2c_master.h"
+#include "device/video/i2c/i2c_master.h"
 #include "sim/devices/i2c_register_file.h"
 #include "sim/units/i2c_master_unit.h"
 #include "tests/support/sim_rig.h"
@@ -23,7 +23,8 @@ zev::sim::ChipVariant VariantFor(int64_t mechanism) {
 }
 
 void RunByteTransfers(benchmark::State& state, bool read) {
-  zev::testing::SimRig rig(VariantFor(state.range(0)));
+  // An empty board: the standard one already has its monitor at 0xA0 on that bus.
+  zev::testing::SimRig rig(VariantFor(state.range(0)), zev::sim::BoardDescription::Empty());
   rig.chip().Find<zev::sim::I2cMasterUnit>()->Bus(0).Emplace<zev::sim::I2cRegisterFile>(
       zev::sim::I2cAddress::EightBit(0xA0));
   zev::UsbDevice* dev = rig.Open();

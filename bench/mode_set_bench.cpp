@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "device/chip/hw_init.h"
-#include "device/video/mode_set.h"
-#include "device/video/mode_table.h"
+#include "device/video/display/mode_set.h"
+#include "device/video/display/mode_table.h"
 #include "tests/support/sim_rig.h"
 #include "zevutil/core/display_api.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 
 #include "bench/bulk_handoff_transport.h"
 #include "device/dram/mem_write_packet.h"
-#include "device/video/mode_table.h"
-#include "device/video/picture.h"
+#include "device/video/display/mode_table.h"
+#include "device/video/picture/picture.h"
 #include "sim/units/rgb_picture.h"
 #include "tests/support/display_mode.h"
 #include "tests/support/sim_rig.h"

@@ -8,7 +8,7 @@
 #include "device/core/device_diag.h"
 #include "device/core/lib_context.h"
 #include "device/usb/register_access.h"
-#include "device/video/i2c_master.h"
+#include "device/video/i2c/i2c_master.h"
 
 namespace zev {
 namespace {

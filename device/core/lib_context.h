@@ -7,8 +7,8 @@
 #include "device/core/diagnostics.h"
 #include "device/core/variant.h"
 #include "device/usb/usb_device.h"
-#include "device/video/dmt_mode.h"
-#include "device/video/video_state.h"
+#include "device/video/display/dmt_mode.h"
+#include "device/video/display/video_state.h"
 #include "zevutil.h"
 
 namespace zev {

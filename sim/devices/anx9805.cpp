@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "device/video/anx9805_registers.h"
+#include "device/video/displayport/anx9805_registers.h"
 #include "sim/core/chip.h"
 #include "sim/units/i2c_master_unit.h"
 

@@ -1,6 +1,6 @@
 #include "sim/devices/sii9134_device.h"
 
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 
 namespace zev::sim {
 namespace {

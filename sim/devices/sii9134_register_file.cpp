@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 
 namespace zev::sim {
 namespace {

@@ -1,7 +1,7 @@
 #include "sim/units/display_controller_unit.h"
 
 #include "device/chip/registers.h"
-#include "device/video/display_controller.h"
+#include "device/video/display/display_controller.h"
 #include "sim/core/chip.h"
 
 namespace zev::sim {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "device/chip/registers.h"
-#include "device/video/graphics_engine.h"
+#include "device/video/display/graphics_engine.h"
 #include "sim/core/chip.h"
 #include "sim/units/dram_unit.h"
 #include "sim/units/graphics_engine_unit.h"

@@ -2,7 +2,7 @@
 
 #include "device/chip/registers.h"
 #include "device/dram/mem_write_packet.h"
-#include "device/video/graphics_engine.h"
+#include "device/video/display/graphics_engine.h"
 #include "sim/core/chip.h"
 #include "sim/units/dram_unit.h"
 #include "sim/units/packet_fields.h"

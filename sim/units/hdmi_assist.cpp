@@ -1,7 +1,7 @@
 #include "sim/units/hdmi_assist.h"
 
 #include "device/chip/registers.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "sim/core/chip.h"
 #include "sim/units/dw_i2c_core.h"
 #include "sim/units/i2c_master_unit.h"

@@ -1,7 +1,7 @@
 #include "sim/units/hdmi_unit.h"
 
 #include "device/chip/registers.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "sim/core/chip.h"
 #include "sim/units/clock_unit.h"
 #include "sim/units/hdmi_audio_unit.h"

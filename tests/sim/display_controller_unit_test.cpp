@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/video/display_controller.h"
+#include "device/video/display/display_controller.h"
 #include "tests/support/sim_rig.h"
 
 namespace zev::sim {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "sim/core/chip.h"
 #include "sim/devices/i2c_register_file.h"
 #include "sim/units/clock_unit.h"

@@ -8,8 +8,8 @@
 
 #include "device/chip/registers.h"
 #include "device/usb/register_access.h"
-#include "device/video/display_controller.h"
-#include "device/video/mode_table.h"
+#include "device/video/display/display_controller.h"
+#include "device/video/display/mode_table.h"
 #include "sim/core/chip.h"
 #include "sim/units/dram_unit.h"
 #include "tests/support/display_mode.h"

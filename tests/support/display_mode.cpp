@@ -4,7 +4,7 @@
 #include "device/chip/hw_init.h"
 #include "device/chip/registers.h"
 #include "device/usb/register_access.h"
-#include "device/video/display_controller.h"
+#include "device/video/display/display_controller.h"
 
 namespace zev::testing {
 namespace {

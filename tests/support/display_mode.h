@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "device/core/lib_context.h"
-#include "device/video/dmt_mode.h"
+#include "device/video/display/dmt_mode.h"
 #include "sim/units/rgb_picture.h"
 #include "sim/units/scan_out.h"
 #include "tests/support/sim_rig.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/video/anx9805.h"
+#include "device/video/displayport/anx9805.h"
 #include "tests/video/transmitter_test_rig.h"
 
 namespace zev {

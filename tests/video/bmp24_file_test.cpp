@@ -1,7 +1,7 @@
 // Reading 24-bit BMP files: header checks over the whole BMP suite, the pixel rows in
 // file order and upright (padding dropped, bfOffBits honoured, every reading route),
 // bad paths and cut-off files, and the flip.
-#include "device/video/bmp24.h"
+#include "device/video/picture/bmp24.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

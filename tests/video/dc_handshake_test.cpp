@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "device/chip/registers.h"
-#include "device/video/display_controller.h"
+#include "device/video/display/display_controller.h"
 #include "sim/units/display_controller_unit.h"
 #include "tests/video/i2c_test_rig.h"
 

@@ -7,9 +7,9 @@
 
 #include "device/chip/registers.h"
 #include "device/core/lib_context.h"
-#include "device/video/display_controller.h"
-#include "device/video/edid.h"
-#include "device/video/mode_table.h"
+#include "device/video/display/display_controller.h"
+#include "device/video/display/mode_table.h"
+#include "device/video/edid/edid.h"
 #include "sim/devices/monitor.h"
 #include "sim/units/clock_unit.h"
 #include "sim/units/display_controller_unit.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "device/video/dp_phy.h"
+#include "device/video/displayport/dp_phy.h"
 #include "tests/video/transmitter_test_rig.h"
 
 namespace zev {

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "device/chip/registers.h"
-#include "device/video/anx9805.h"
-#include "device/video/dp_phy.h"
+#include "device/video/displayport/anx9805.h"
+#include "device/video/displayport/dp_phy.h"
 #include "sim/units/i2c_master_unit.h"
 #include "tests/video/transmitter_test_rig.h"
 

@@ -1,13 +1,13 @@
 // The CH7301 DVO transmitter: register set-up for VGA, DVI and power-down.
-#include "device/video/dvo_phy.h"
+#include "device/video/dvo/dvo_phy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/video/c7301.h"
-#include "device/video/dmt_mode.h"
-#include "device/video/i2c_master.h"
+#include "device/video/display/dmt_mode.h"
+#include "device/video/dvo/c7301.h"
+#include "device/video/i2c/i2c_master.h"
 #include "sim/devices/c7301.h"
 #include "sim/units/i2c_master_unit.h"
 #include "tests/video/transmitter_test_rig.h"

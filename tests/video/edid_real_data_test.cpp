@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/video/edid.h"
+#include "device/video/edid/edid.h"
 #include "sim/devices/monitor.h"
 #include "tests/video/i2c_test_rig.h"
 

@@ -1,6 +1,6 @@
 // EDID: decoding of the preferred timing, the read over the two I2C buses with the
 // virtual monitor, the header probe and the preferred mode.
-#include "device/video/edid.h"
+#include "device/video/edid/edid.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

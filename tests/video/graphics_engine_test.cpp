@@ -1,6 +1,6 @@
 // The graphics engine routines: GeEnable and the rectangle fill, checked on the packet
 // bytes and on the picture the virtual monitor shows.
-#include "device/video/graphics_engine.h"
+#include "device/video/display/graphics_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

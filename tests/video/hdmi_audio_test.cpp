@@ -1,10 +1,10 @@
 // Audio source detection and the sampling-frequency tracking of the internal transmitter.
-#include "device/video/hdmi_audio.h"
+#include "device/video/hdmi/hdmi_audio.h"
 
 #include <gtest/gtest.h>
 
-#include "device/video/hdmi_phy.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/hdmi_phy.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "tests/video/hdmi_test_rig.h"
 
 namespace zev {

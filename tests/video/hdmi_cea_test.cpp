@@ -1,4 +1,4 @@
-#include "device/video/hdmi_cea.h"
+#include "device/video/hdmi/hdmi_cea.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Access to the internal transmitter and the choice between internal and external.
-#include "device/video/hdmi_internal.h"
+#include "device/video/hdmi/hdmi_internal.h"
 
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
 #include "device/usb/register_access.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "tests/video/hdmi_test_rig.h"
 
 namespace zev {

@@ -1,13 +1,13 @@
 // HdmiPhyEnable and HdmiPhyDisable: the internal transmitter with its infoframes and
 // audio, the external one on older boards, and the FPGA boards that drive both.
-#include "device/video/hdmi_phy.h"
+#include "device/video/hdmi/hdmi_phy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "device/chip/reset_clock.h"
-#include "device/video/hdmi_audio.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/hdmi_audio.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "tests/video/hdmi_test_rig.h"
 
 namespace zev {

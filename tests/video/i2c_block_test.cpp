@@ -1,4 +1,4 @@
-#include "device/video/i2c_block.h"
+#include "device/video/i2c/i2c_block.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "device/chip/registers.h"
 #include "device/usb/register_access.h"
-#include "device/video/i2c_master.h"
+#include "device/video/i2c/i2c_master.h"
 #include "tests/video/i2c_test_rig.h"
 
 namespace zev {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "device/video/i2c/i2c_master.h"
 #include "sim/core/trace.h"
 #include "sim/units/i2c_master_unit.h"
 #include "tests/support/sim_rig.h"
-#include "device/video/i2c_master.h"
 
 namespace zev::testing {
 

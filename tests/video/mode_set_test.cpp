@@ -1,7 +1,7 @@
 // The mode set on the virtual adapter's standard board: which transmitters run for
 // each port, the output switches, the geometry recorded, the monitor search, and the
 // line of every failing step.
-#include "device/video/mode_set.h"
+#include "device/video/display/mode_set.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include "device/chip/hw_init.h"
 #include "device/chip/registers.h"
 #include "device/core/lib_context.h"
-#include "device/video/c7301.h"
-#include "device/video/edid.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/dvo/c7301.h"
+#include "device/video/edid/edid.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "sim/devices/anx9805.h"
 #include "sim/devices/c7301.h"
 #include "sim/units/display_controller_unit.h"

@@ -1,5 +1,5 @@
 // The mode table of both library copies and its lookup.
-#include "device/video/mode_table.h"
+#include "device/video/display/mode_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // GfxDrawBmp24 from file to screen: the picture the virtual monitor shows is compared
 // pixel by pixel with ImageMagick's reading of the same file; every other file gets
 // its result code and nothing on the screen.
-#include "device/video/picture.h"
+#include "device/video/picture/picture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "device/video/bmp24.h"
+#include "device/video/picture/bmp24.h"
 #include "sim/core/trace.h"
 #include "tests/support/bmp_suite.h"
 #include "tests/support/display_mode.h"

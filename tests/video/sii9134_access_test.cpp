@@ -1,13 +1,13 @@
 // Register access to the external SiI9134: directly through the I2C master or through
 // the HDMI assist, by chip.
-#include "device/video/sii9134_access.h"
+#include "device/video/hdmi/sii9134_access.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
 #include "device/usb/register_access.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "tests/video/hdmi_test_rig.h"
 
 namespace zev {

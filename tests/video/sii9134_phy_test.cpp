@@ -1,11 +1,11 @@
 // The external SiI9134: TMDS by pixel clock, S/PDIF and I2S audio, disable, isolation.
-#include "device/video/sii9134_phy.h"
+#include "device/video/hdmi/sii9134_phy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "sim/devices/i2c_register_file.h"
 #include "tests/video/hdmi_test_rig.h"
 

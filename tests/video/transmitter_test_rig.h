@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "device/video/dp_phy.h"
-#include "device/video/i2c_master.h"
+#include "device/video/displayport/dp_phy.h"
+#include "device/video/i2c/i2c_master.h"
 #include "sim/devices/anx9805.h"
 #include "sim/devices/c7301.h"
 #include "sim/devices/i2c_register_file.h"

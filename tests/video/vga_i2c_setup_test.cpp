@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/video/i2c_master.h"
+#include "device/video/i2c/i2c_master.h"
 #include "tests/video/i2c_test_rig.h"
 
 namespace zev {

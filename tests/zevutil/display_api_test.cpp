@@ -14,14 +14,14 @@
 #include "device/chip/registers.h"
 #include "device/core/lib_context.h"
 #include "device/eeprom/eeprom_image_builder.h"
-#include "device/video/sii9134_registers.h"
+#include "device/video/hdmi/sii9134_registers.h"
 #include "sim/units/display_controller_unit.h"
 #include "sim/units/hdmi_unit.h"
 #include "sim/units/i2c_master_unit.h"
 #include "sim/units/system_unit.h"
 #include "tests/support/monitor_edids.h"
 #include "tests/support/sim_rig.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace zev {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/video/graphics_engine.h"
+#include "device/video/display/graphics_engine.h"
 #include "sim/core/trace.h"
 #include "tests/support/display_mode.h"
 #include "tests/support/monitor_edids.h"
@@ -16,7 +16,7 @@
 #include "tests/support/sim_rig.h"
 #include "tests/support/temp_dir.h"
 #include "zevutil/core/display_api.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace zev {
 namespace {

@@ -12,7 +12,7 @@
 #include "sim/units/system_unit.h"
 #include "tests/support/dram_faults.h"
 #include "tests/support/sim_rig.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace zev {
 namespace {

@@ -4,11 +4,11 @@
 #include "device/chip/registers.h"
 #include "device/core/lib_context.h"
 #include "device/usb/register_access.h"
-#include "device/video/edid.h"
-#include "device/video/hdmi_phy.h"
-#include "device/video/mode_set.h"
-#include "device/video/mode_table.h"
-#include "zevutil/core/lib_frame.h"
+#include "device/video/display/mode_set.h"
+#include "device/video/display/mode_table.h"
+#include "device/video/edid/edid.h"
+#include "device/video/hdmi/hdmi_phy.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace zev::api {
 namespace {

@@ -1,8 +1,8 @@
 #include "zevutil/core/draw_api.h"
 
 #include "device/core/lib_context.h"
-#include "device/video/graphics_engine.h"
-#include "device/video/picture.h"
+#include "device/video/display/graphics_engine.h"
+#include "device/video/picture/picture.h"
 #include "zevutil/core/display_api.h"
 
 namespace zev::api {

@@ -6,7 +6,7 @@
 #include "device/core/lib_context.h"
 #include "device/eeprom/eeprom_controller.h"
 #include "device/eeprom/eeprom_size.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace zev::api {
 namespace {

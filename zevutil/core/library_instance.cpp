@@ -1,6 +1,6 @@
 #include "zevutil/core/library_instance.h"
 
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace zev {
 

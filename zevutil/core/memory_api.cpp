@@ -7,7 +7,7 @@
 #include "device/core/lib_context.h"
 #include "device/dram/dram_bulk.h"
 #include "device/dram/dram_word.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 
 namespace zev::api {
 namespace {

@@ -2,7 +2,7 @@
 // probes the connection and brings the hardware up before its algorithm runs.
 #include "device/chip/hw_init.h"
 #include "device/core/lib_context.h"
-#include "zevutil/core/lib_frame.h"
+#include "zevutil/core/lifecycle_api.h"
 #include "zevutil/core/memory_api.h"
 
 namespace zev::api {
