@@ -89,7 +89,7 @@ struct SerialStartInput {
   // The image's serial field length. The page's edits never take more characters;
   // other callers (the command line) give it so a longer serial number is refused,
   // never cut. Nothing: not checked.
-  std::optional<uint32_t> fieldCharacters;
+  std::optional<uint32_t> fieldCharacters = std::nullopt;
 };
 
 // The checks in their order; the first that fails decides.
