@@ -13,21 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Fail(std::string* error, const std::string& what, const fs::path& path, int errnoValue) {
-  *error = what + " '" + path.string() + "': " + std::generic_category().message(errnoValue);
-  return false;
+using Failure = FileWriteResult::Failure;
+
+FileWriteResult Fail(Failure failure, const std::string& what, const fs::path& path, int errnoValue) {
+  return {failure, what + " '" + path.string() + "': " + std::generic_category().message(errnoValue)};
 }
 
 // The file a write to `path` lands in: the path itself, or where its link points.
-bool ResolveTarget(const fs::path& path, fs::path* target, std::string* error) {
+FileWriteResult ResolveTarget(const fs::path& path, fs::path* target) {
   std::error_code ec;
   if (!fs::is_symlink(fs::symlink_status(path, ec))) {
     *target = path;
-    return true;
+    return {};
   }
   *target = fs::canonical(path, ec);
-  if (ec) return Fail(error, "cannot follow the link", path, ec.value());
-  return true;
+  if (ec) return Fail(Failure::kCreate, "cannot follow the link", path, ec.value());
+  return {};
 }
 
 // A name for the temporary file, unique in this process; O_EXCL settles races with others.
@@ -68,16 +69,18 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
-  if (path.empty() || !path.has_filename()) return Fail(error, "cannot write", path, EINVAL);
+FileWriteResult WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
+  if (path.empty() || !path.has_filename()) return Fail(Failure::kCreate, "cannot write", path, EINVAL);
   fs::path target;
-  if (!ResolveTarget(path, &target, error)) return false;
+  if (FileWriteResult resolved = ResolveTarget(path, &target); !resolved.ok()) return resolved;
 
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return Fail(error, "cannot write", target, errno);
-  if (exists && S_ISDIR(old.st_mode)) return Fail(error, "cannot write", target, EISDIR);
-  if (exists && !S_ISREG(old.st_mode)) return Fail(error, "cannot replace what is not a regular file", target, EINVAL);
+  if (!exists && errno != ENOENT) return Fail(Failure::kCreate, "cannot write", target, errno);
+  if (exists && S_ISDIR(old.st_mode)) return Fail(Failure::kCreate, "cannot write", target, EISDIR);
+  if (exists && !S_ISREG(old.st_mode)) {
+    return Fail(Failure::kCreate, "cannot replace what is not a regular file", target, EINVAL);
+  }
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   fs::path temporary;
@@ -86,7 +89,7 @@ bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, s
     temporary = TemporaryName(folder);
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }
-  if (fd < 0) return Fail(error, "cannot create a file in the folder", folder, errno);
+  if (fd < 0) return Fail(Failure::kCreate, "cannot create a file in the folder", folder, errno);
 
   if (exists) TakeOverAttributes(fd, old);
   const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
@@ -96,10 +99,10 @@ bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes, s
   if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
     const int reason = !written ? writeErrno : !closed ? closeErrno : errno;
     unlink(temporary.c_str());
-    return Fail(error, "cannot write", target, reason);
+    return Fail(Failure::kWrite, "cannot write", target, reason);
   }
   SyncFolder(folder);
-  return true;
+  return {};
 }
 
 }  // namespace zev::utility

@@ -17,13 +17,21 @@ namespace zev::utility {
 //   image file is made writable when it is rewritten).
 // - A link is followed: the file it points to is replaced, the link stays. A link to
 //   nothing is refused.
-// - Refused with a message, touching nothing: a folder that does not exist or cannot
-//   be written, a target that is a folder or not a regular file, an empty path.
+// - Refused before anything is written: a folder that does not exist or cannot be
+//   written, a target that is a folder or not a regular file, an empty path.
 // Names are bytes on this platform: give UTF-16 names as std::filesystem::path of
 // their UTF-8 form (ToUtf8), and non-ASCII names arrive exactly.
-//
-// False with `error` (UTF-8, names the file and the reason) on failure; the temporary
-// file is then removed.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error);
+struct FileWriteResult {
+  enum class Failure {
+    kNone,
+    kCreate,  // no file could be made there; nothing was written
+    kWrite,   // the bytes could not all be written and flushed (disk full) or put in place
+  };
+  Failure failure = Failure::kNone;
+  std::string error;  // UTF-8: names the file and the reason
+  bool ok() const { return failure == Failure::kNone; }
+};
+// On failure the target is as it was and the temporary file is removed.
+FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 }  // namespace zev::utility

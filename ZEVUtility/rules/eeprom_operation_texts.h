@@ -27,9 +27,10 @@ inline constexpr std::u16string_view kReadFailedText = u"Failed to read EEPROM c
 std::u16string ReadReport(std::span<const uint8_t> contents);
 
 // Save.
+// The save writes the file with WriteFileAtomically once the EEPROM is read, so a
+// failed read or write leaves an existing file as it was: its kCreate failure reports
+// kCreateFileFailedText, its kWrite failure (disk full) kSaveFailedText.
 inline constexpr std::u16string_view kCreateFileFailedText = u"Failed to create binary file\r\n";
-// Also the report when the file cannot be written in full (disk full): nothing is
-// saved then, and the user must hear of it.
 inline constexpr std::u16string_view kSaveFailedText = u"Failed to save EEPROM content in binary file\r\n";
 // Reading the EEPROM failed: the status text gets the read failure and, above it, the
 // save failure; the log only the read failure.

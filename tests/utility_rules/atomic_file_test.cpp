@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -63,27 +66,26 @@ class PermissionChecksApply {
 TEST(AtomicFile, WritesNewFilesAndReplacesOldOnes) {
   TempDir dir;
   const fs::path file = dir.path() / "image.bin";
-  std::string error;
 
   const mode_t mask = umask(022);
-  ASSERT_TRUE(WriteFileAtomically(file, kOld, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(file, kOld).ok());
   umask(mask);
   EXPECT_EQ(ReadFileBytes(file), kOld);
   EXPECT_EQ(ModeOf(file), 0644u);
 
   // Shorter content replaces longer content whole; the permissions stay.
   fs::permissions(file, fs::perms(0640));
-  ASSERT_TRUE(WriteFileAtomically(file, kNew, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(file, kNew).ok());
   EXPECT_EQ(ReadFileBytes(file), kNew);
   EXPECT_EQ(ModeOf(file), 0640u);
 
   // A read-only image file is made writable for its owner when it is rewritten.
   fs::permissions(file, fs::perms(0444));
-  ASSERT_TRUE(WriteFileAtomically(file, kOld, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(file, kOld).ok());
   EXPECT_EQ(ReadFileBytes(file), kOld);
   EXPECT_EQ(ModeOf(file), 0644u);
 
-  ASSERT_TRUE(WriteFileAtomically(file, {}, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(file, {}).ok());
   EXPECT_TRUE(ReadFileBytes(file).empty());
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"image.bin"});
 }
@@ -91,8 +93,7 @@ TEST(AtomicFile, WritesNewFilesAndReplacesOldOnes) {
 TEST(AtomicFile, NonAsciiNamesArriveExactly) {
   TempDir dir;
   const std::u16string name = u"Größe € \U0001F600.bin";
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(dir.path() / ToUtf8(name), kNew, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(dir.path() / ToUtf8(name), kNew).ok());
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80.bin"});
   EXPECT_EQ(ReadFileBytes(dir.File(ToUtf8(name))), kNew);
 }
@@ -101,15 +102,14 @@ TEST(AtomicFile, LinksAreFollowed) {
   TempDir dir;
   const fs::path file = dir.path() / "real.bin";
   const fs::path link = dir.path() / "link.bin";
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(file, kOld, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(file, kOld).ok());
   fs::create_symlink("real.bin", link);
-  ASSERT_TRUE(WriteFileAtomically(link, kNew, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(link, kNew).ok());
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFileBytes(file), kNew);
 
   fs::create_symlink("nowhere.bin", dir.path() / "dangling.bin");
-  EXPECT_FALSE(WriteFileAtomically(dir.path() / "dangling.bin", kNew, &error));
+  EXPECT_EQ(WriteFileAtomically(dir.path() / "dangling.bin", kNew).failure, FileWriteResult::Failure::kCreate);
   EXPECT_FALSE(fs::exists(dir.path() / "nowhere.bin"));
 }
 
@@ -117,8 +117,7 @@ TEST(AtomicFile, RefusesWithoutTouchingAnything) {
   TempDir dir;
   const fs::path readOnly = dir.path() / "read-only";
   fs::create_directory(readOnly);
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(readOnly / "image.bin", kOld, &error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(readOnly / "image.bin", kOld).ok());
   fs::permissions(readOnly, fs::perms(0555));
   fs::create_directory(dir.path() / "folder.bin");
   ASSERT_EQ(mkfifo((dir.path() / "fifo.bin").c_str(), 0644), 0);
@@ -136,19 +135,42 @@ TEST(AtomicFile, RefusesWithoutTouchingAnything) {
       {"empty path", fs::path(), "Invalid argument"},
   };
   for (const Case& c : cases) {
-    std::string caseError;
+    FileWriteResult result;
     {
       PermissionChecksApply asUser;
-      EXPECT_FALSE(WriteFileAtomically(c.path, kNew, &caseError)) << c.what;
+      result = WriteFileAtomically(c.path, kNew);
     }
-    EXPECT_NE(caseError.find(c.reason), std::string::npos) << c.what << ": " << caseError;
-    EXPECT_NE(caseError.find(c.path.parent_path().string()), std::string::npos) << c.what << ": " << caseError;
+    EXPECT_EQ(result.failure, FileWriteResult::Failure::kCreate) << c.what;
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.path.parent_path().string()), std::string::npos) << c.what << ": " << result.error;
   }
   EXPECT_EQ(ReadFileBytes(readOnly / "image.bin"), kOld);
   EXPECT_EQ(Names(readOnly), std::vector<std::string>{"image.bin"});
   EXPECT_TRUE(fs::is_directory(dir.path() / "folder.bin"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"fifo.bin", "folder.bin", "read-only"}));
   fs::permissions(readOnly, fs::perms(0755));
+}
+
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
+  TempDir dir;
+  const fs::path file = dir.path() / "image.bin";
+  ASSERT_TRUE(WriteFileAtomically(file, kNew).ok());
+  // A file size limit below the new content stands in for a full disk: the write
+  // stops part way with EFBIG (SIGXFSZ ignored).
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const FileWriteResult result = WriteFileAtomically(file, kOld);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+
+  EXPECT_EQ(result.failure, FileWriteResult::Failure::kWrite);
+  EXPECT_NE(result.error.find("File too large"), std::string::npos) << result.error;
+  EXPECT_EQ(ReadFileBytes(file), kNew);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"image.bin"});
 }
 
 }  // namespace
