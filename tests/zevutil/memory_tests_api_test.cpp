@@ -161,12 +161,15 @@ TEST(MemoryTests, LaterTestsReportTheFirstFailingTestsRecord) {
   };
   const Case cases[] = {
       {"address line 9 stuck, data-line test", [](sim::FaultyDram& f) { f.StickAddressLine(9, true); }, 1,
-       {ZEV_RESULT_UNSET, 8, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
+       {ZEV_RESULT_UNSET, 9, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
       {"address line 9 stuck, verification", [](sim::FaultyDram& f) { f.StickAddressLine(9, false); }, 2,
-       {ZEV_RESULT_UNSET, 8, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
-      // The address-line test's signatures set every high-half line, so they find a
-      // high-half line stuck at 0 first.
+       {ZEV_RESULT_UNSET, 9, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
       {"data bit 37 stuck at 0, data-line test", [](sim::FaultyDram& f) { f.StickDataBit(37, false); }, 1,
+       {37, ZEV_RESULT_UNSET, kUnsetAddress, ZEV_DATA_LINE_FAIL}},
+      // The verification runs the address-line test before the data-line test. Its
+      // signatures set every high-half line, so it finds a high-half line stuck at 0
+      // first, in the read-back of line 3.
+      {"data bit 37 stuck at 0, verification", [](sim::FaultyDram& f) { f.StickDataBit(37, false); }, 2,
        {ZEV_RESULT_UNSET, 3, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
       // Neither the signatures nor the marker set bit 26: only the walking one finds it.
       {"data bit 26 stuck at 0, data-line test", [](sim::FaultyDram& f) { f.StickDataBit(26, false); }, 1,
