@@ -21,8 +21,10 @@ inline constexpr uint32_t kDramPatternHi = 0x01234567;
 DramTestResult UnsetDramTestResult();
 
 // Address lines 3 .. addressBits-1: a signature word at each 2^b, read back, then each
-// line against its neighbours. ZEV_ADDRESS_LINE_PASS, or ZEV_ADDRESS_LINE_FAIL /
-// ZEV_DEV_COM_FAIL with the line being worked on in addressLine.
+// line against its neighbours. ZEV_ADDRESS_LINE_PASS; ZEV_ADDRESS_LINE_FAIL with the
+// line the wrong word points at in addressLine: a line stuck low or high is named as
+// itself, two shorted lines by the lower of the two; ZEV_DEV_COM_FAIL with the line
+// being worked on.
 DramTestResult DramAddressLineTest(UsbDevice* dev, uint32_t addressBits);
 
 // The 64 data lines at address 0: a walking one, then a walking zero.

@@ -48,10 +48,10 @@ TEST(DramAddressLineTest, ProbesLinesThreeToTwentyFourWithNoUpWordForTheHighest)
 // has one line set and the fault only changes that line's level), so the read-back
 // passes. The neighbour pass of the line below catches it: there "up" is 2^(L-1) + 2^L,
 // which the stuck line folds onto the word at 2^(L-1) (stuck at 0) or 2^(L-1) onto it
-// (stuck at 1), and the marker written last reads back where a zero is expected. So a
-// stuck line L is reported as L - 1; line 3 has no line below it and is caught at
-// address 0 in its own round.
-TEST(DramAddressLineTest, EveryStuckAddressLineFails) {
+// (stuck at 1), and the marker written last reads back where a zero is expected. That
+// word differs from the marker's address only in line L, so L is named; line 3 has no
+// line below it and is caught at address 0 in its own round.
+TEST(DramAddressLineTest, EveryStuckAddressLineIsNamed) {
   testing::SimRig rig;
   UsbDevice* dev = rig.Open();
   for (unsigned line = 3; line <= 24; ++line) {
@@ -59,26 +59,37 @@ TEST(DramAddressLineTest, EveryStuckAddressLineFails) {
       SCOPED_TRACE(::testing::Message() << "line " << line << " stuck at " << level);
       DramFaults(rig).Clear();
       ASSERT_TRUE(DramFaults(rig).StickAddressLine(line, level));
+      rig.ClearTrace();
       const DramTestResult result = DramAddressLineTest(dev, kAddressBits32MB);
       EXPECT_EQ(result.status, ZEV_ADDRESS_LINE_FAIL);
-      EXPECT_EQ(result.addressLine, static_cast<int32_t>(line == 3 ? 3 : line - 1));
+      EXPECT_EQ(result.addressLine, static_cast<int32_t>(line));
       EXPECT_EQ(result.dataLine, ZEV_RESULT_UNSET);
+      // Signatures and their read-back, then 8 words for each full round, and the
+      // ending round's 4 writes and reads up to the failing one: the word at 0 in round
+      // 3, else "up" in round L - 1.
+      const size_t words = line == 3 ? 44u + 4u + 1u : 44u + 8u * (line - 4) + 4u + 2u;
+      EXPECT_EQ(DataPortAddresses(rig.trace()).size(), words) << "ended at the read that names the line";
     }
   }
 }
 
 // Two shorted lines make their two probed addresses one word, so the read-back of the
-// lower line finds the higher line's signature.
+// lower line finds the higher line's signature: the lower line of the pair is named.
+// Every adjacent pair, and pairs far apart.
 TEST(DramAddressLineTest, ShortedLinesFailInTheReadBackAtTheLowerLine) {
-  const struct {
+  struct Case {
     unsigned a, b;
     sim::FaultyDram::Short kind;
-  } cases[] = {{4, 5, sim::FaultyDram::Short::WiredAnd},
-               {4, 5, sim::FaultyDram::Short::WiredOr},
-               {3, 24, sim::FaultyDram::Short::WiredAnd},
-               {17, 11, sim::FaultyDram::Short::WiredOr}};
+  };
+  std::vector<Case> cases{{3, 24, sim::FaultyDram::Short::WiredAnd}, {17, 11, sim::FaultyDram::Short::WiredOr}};
+  for (unsigned line = 3; line < 24; ++line) {
+    for (auto kind : {sim::FaultyDram::Short::WiredAnd, sim::FaultyDram::Short::WiredOr}) {
+      cases.push_back({line, line + 1, kind});
+    }
+  }
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "lines " << c.a << " and " << c.b);
+    SCOPED_TRACE(::testing::Message() << "lines " << c.a << " and " << c.b
+                                      << (c.kind == sim::FaultyDram::Short::WiredAnd ? ", low wins" : ", high wins"));
     testing::SimRig rig;
     UsbDevice* dev = rig.Open();
     ASSERT_TRUE(DramFaults(rig).ShortAddressLines(c.a, c.b, c.kind));
@@ -93,11 +104,11 @@ TEST(DramAddressLineTest, ShortedLinesFailInTheReadBackAtTheLowerLine) {
 TEST(DramAddressLineTest, SizeSettingAboveTheMemoryFails) {
   testing::SimRig rig;
   UsbDevice* dev = rig.Open();
-  // 64 MB claimed, 32 MB fitted: the top line reaches nothing, so the words above
-  // alias the ones below.
+  // 64 MB claimed, 32 MB fitted: line 25 reaches nothing, as if stuck low, so the
+  // words above alias the ones below and line 25 is named.
   DramTestResult result = DramAddressLineTest(dev, 26);
   EXPECT_EQ(result.status, ZEV_ADDRESS_LINE_FAIL);
-  EXPECT_EQ(result.addressLine, 24);
+  EXPECT_EQ(result.addressLine, 25);
 
   ASSERT_TRUE(rig.chip().Find<sim::DramUnit>()->array().SetSizeBytes(sim::DramArray::kLargeBytes));
   result = DramAddressLineTest(dev, 26);

@@ -82,8 +82,7 @@ std::vector<Scenario> Scenarios() {
        {"ZEV_USB_IDS=f055:0e2e"}},
 
       // Refused at the ODT index of a fresh load; run after ZEVSetODTnFrequency(4, 3);
-      // a data bit stuck low is found (the address-line test before it passes, since
-      // none of its words has bit 26 set).
+      // a data bit stuck low is found.
       {"DataLineTestPassesAndFindsAStuckDataBit",
        {"--adapters", "1"},
        {"init", "data-lines", "set-odt 4 3", "get-odt", "data-lines", "ctl dram stuck-data 26 0", "data-lines"},
@@ -91,6 +90,28 @@ std::vector<Scenario> Scenarios() {
         "get-odt: 0, Freq 4, ODT 3", "data-lines: status 3, dataLine unset, addressLine unset, address unset",
         "ctl dram stuck-data 26 0 -> ok adapter 1: data bit 26 stuck at 0",
         "data-lines: status -32758, dataLine 26, addressLine unset, address unset"}},
+
+      // The line tests name the faulty line: a stuck address line as itself in both
+      // tests (the data-line test's walking bits at address 0 pass first); a data bit
+      // stuck low as itself, one stuck high by the first round that shows it (round 0);
+      // two shorted lines by the lower one.
+      {"LineTestsNameTheFaultyLine",
+       {"--adapters", "1"},
+       {"init", "set-odt 4 3", "ctl dram stuck-address 4 0", "address-lines", "data-lines", "ctl dram clear",
+        "ctl dram stuck-data 37 0", "data-lines", "ctl dram clear", "ctl dram stuck-data 37 1", "data-lines",
+        "ctl dram clear", "ctl dram short 16 17 or", "address-lines"},
+       {"init: 0", "set-odt 4 3: 0", "ctl dram stuck-address 4 0 -> ok adapter 1: address line 4 stuck at 0",
+        "address-lines: status -32757, dataLine unset, addressLine 4, address unset",
+        "data-lines: status -32757, dataLine unset, addressLine 4, address unset",
+        "ctl dram clear -> ok adapter 1: DRAM faults cleared",
+        "ctl dram stuck-data 37 0 -> ok adapter 1: data bit 37 stuck at 0",
+        "data-lines: status -32758, dataLine 37, addressLine unset, address unset",
+        "ctl dram clear -> ok adapter 1: DRAM faults cleared",
+        "ctl dram stuck-data 37 1 -> ok adapter 1: data bit 37 stuck at 1",
+        "data-lines: status -32758, dataLine 0, addressLine unset, address unset",
+        "ctl dram clear -> ok adapter 1: DRAM faults cleared",
+        "ctl dram short 16 17 or -> ok adapter 1: address lines 16 and 17 shorted (high wins)",
+        "address-lines: status -32757, dataLine unset, addressLine 16, address unset"}},
 
       // Bulk (mode 0) and word by word (mode 1); data at an offset that is not a
       // multiple of 8 is found at the same offset.

@@ -2,7 +2,10 @@
 // data-line test and the verification run the tests before them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "device/chip/registers.h"
 #include "sim/units/system_unit.h"
@@ -47,6 +50,14 @@ DramTestResult RunTest(int which, LibContext& ctx) {
 }
 
 constexpr const char* kTestNames[] = {"address lines", "data lines", "full verification"};
+
+void ExpectResult(const DramTestResult& result, const DramTestResult& expected, const char* test = "") {
+  SCOPED_TRACE(test);
+  EXPECT_EQ(result.status, expected.status);
+  EXPECT_EQ(result.dataLine, expected.dataLine);
+  EXPECT_EQ(result.addressLine, expected.addressLine);
+  EXPECT_EQ(result.address, expected.address);
+}
 
 TEST(MemoryTests, HealthyMemoryPassesAllThreeWithTheFieldsUnset) {
   const struct {
@@ -150,12 +161,15 @@ TEST(MemoryTests, LaterTestsReportTheFirstFailingTestsRecord) {
   };
   const Case cases[] = {
       {"address line 9 stuck, data-line test", [](sim::FaultyDram& f) { f.StickAddressLine(9, true); }, 1,
-       {ZEV_RESULT_UNSET, 8, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
+       {ZEV_RESULT_UNSET, 9, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
       {"address line 9 stuck, verification", [](sim::FaultyDram& f) { f.StickAddressLine(9, false); }, 2,
-       {ZEV_RESULT_UNSET, 8, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
-      // The address-line test's signatures set every high-half line, so they find a
-      // high-half line stuck at 0 first.
+       {ZEV_RESULT_UNSET, 9, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
       {"data bit 37 stuck at 0, data-line test", [](sim::FaultyDram& f) { f.StickDataBit(37, false); }, 1,
+       {37, ZEV_RESULT_UNSET, kUnsetAddress, ZEV_DATA_LINE_FAIL}},
+      // The verification runs the address-line test before the data-line test. Its
+      // signatures set every high-half line, so it finds a high-half line stuck at 0
+      // first, in the read-back of line 3.
+      {"data bit 37 stuck at 0, verification", [](sim::FaultyDram& f) { f.StickDataBit(37, false); }, 2,
        {ZEV_RESULT_UNSET, 3, kUnsetAddress, ZEV_ADDRESS_LINE_FAIL}},
       // Neither the signatures nor the marker set bit 26: only the walking one finds it.
       {"data bit 26 stuck at 0, data-line test", [](sim::FaultyDram& f) { f.StickDataBit(26, false); }, 1,
@@ -167,12 +181,52 @@ TEST(MemoryTests, LaterTestsReportTheFirstFailingTestsRecord) {
     SCOPED_TRACE(c.what);
     ReadyRig rig;
     c.fault(DramFaults(rig));
-    const DramTestResult result = RunTest(c.which, rig.ctx());
-    EXPECT_EQ(result.status, c.expected.status);
-    EXPECT_EQ(result.dataLine, c.expected.dataLine);
-    EXPECT_EQ(result.addressLine, c.expected.addressLine);
-    EXPECT_EQ(result.address, c.expected.address);
+    ExpectResult(RunTest(c.which, rig.ctx()), c.expected);
     EXPECT_EQ(rig.trace().Counters().bulkTransfers, 0u) << "no fill after a failed line test";
+  }
+}
+
+// Every single-pin fault of the virtual DRAM, as a board bring-up would try them, and the
+// line each test names. A stuck address line is named as itself by both tests (the
+// data-line test's walking bits at address 0 pass, then its address-line test fails). A
+// data bit stuck at 0 is named when the walking one reaches it. A bit stuck at 1 shows in
+// the first round whose pattern has it clear, and that round's line is named: round 0,
+// or round 1 for bit 0 itself.
+TEST(MemoryTests, EverySinglePinFaultIsNamedByTheLineTests) {
+  struct Case {
+    std::string what;
+    std::function<bool(sim::FaultyDram&)> inject;
+    std::optional<DramTestResult> addressTest;  // not asked to name data bits
+    DramTestResult dataTest;
+  };
+  std::vector<Case> cases{{"healthy",
+                           [](sim::FaultyDram&) { return true; },
+                           DramTestResult{ZEV_RESULT_UNSET, ZEV_RESULT_UNSET, kUnsetAddress, ZEV_ADDRESS_LINE_PASS},
+                           {ZEV_RESULT_UNSET, ZEV_RESULT_UNSET, kUnsetAddress, ZEV_DATA_LINE_PASS}}};
+  for (unsigned line = 3; line <= 24; ++line) {
+    for (bool level : {false, true}) {
+      const DramTestResult named{ZEV_RESULT_UNSET, static_cast<int32_t>(line), kUnsetAddress, ZEV_ADDRESS_LINE_FAIL};
+      cases.push_back({"address line " + std::to_string(line) + " stuck at " + std::to_string(level),
+                       [=](sim::FaultyDram& f) { return f.StickAddressLine(line, level); }, named, named});
+    }
+  }
+  for (unsigned bit = 0; bit < 64; ++bit) {
+    for (bool level : {false, true}) {
+      const int32_t round = level ? (bit == 0 ? 1 : 0) : static_cast<int32_t>(bit);
+      cases.push_back({"data bit " + std::to_string(bit) + " stuck at " + std::to_string(level),
+                       [=](sim::FaultyDram& f) { return f.StickDataBit(bit, level); }, std::nullopt,
+                       {round, ZEV_RESULT_UNSET, kUnsetAddress, ZEV_DATA_LINE_FAIL}});
+    }
+  }
+  ASSERT_EQ(cases.size(), 1u + 44u + 128u);
+
+  ReadyRig rig;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DramFaults(rig).Clear();
+    ASSERT_TRUE(c.inject(DramFaults(rig)));
+    if (c.addressTest) ExpectResult(api::ZEVMemoryAddressLinesTest(rig.ctx()), *c.addressTest, kTestNames[0]);
+    ExpectResult(api::ZEVMemoryDataLinesTest(rig.ctx()), c.dataTest, kTestNames[1]);
   }
 }
 

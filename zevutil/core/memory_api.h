@@ -29,7 +29,8 @@ ZEV_STATUS ZEVDRAMWrite(LibContext& ctx, const uint8_t* data, uint32_t offset, u
 ZEV_STATUS ZEVDRAMRead(LibContext& ctx, uint8_t* buffer, uint32_t offset, uint32_t length);
 
 // The three memory tests, each after its own argument checks, preamble and bring-up;
-// the data-line test runs the address-line test first, the verification both.
+// the data-line test runs its walking bits at address 0 and then the address-line
+// test, the verification the address-line test and then the data-line test.
 // `verify` sets the verification's range and fill (the export uses the defaults).
 DramTestResult ZEVMemoryAddressLinesTest(LibContext& ctx);
 DramTestResult ZEVMemoryDataLinesTest(LibContext& ctx);

@@ -36,9 +36,14 @@ DramTestResult ZEVMemoryAddressLinesTest(LibContext& ctx) {
 DramTestResult ZEVMemoryDataLinesTest(LibContext& ctx) {
   const DramTestResult prepared = PrepareTest(ctx);
   if (prepared.status != ZEV_SUCCESS) return prepared;
+  // The walking bits first: the write and the read of address 0 reach the same cell
+  // whatever the address lines do, while a stuck data bit corrupts the address-line
+  // test's words, which would then blame an address line.
+  const DramTestResult dataLines = DramDataLineTest(ConnectedDevice(ctx));
+  if (dataLines.status != ZEV_DATA_LINE_PASS) return dataLines;
   const DramTestResult addressLines = ZEVMemoryAddressLinesTest(ctx);
   if (addressLines.status != ZEV_ADDRESS_LINE_PASS) return addressLines;
-  return DramDataLineTest(ConnectedDevice(ctx));
+  return dataLines;
 }
 
 DramTestResult ZEVVerifyFullDRAM(LibContext& ctx, const DramVerifyOptions& verify) {
