@@ -22,11 +22,13 @@ std::u16string VideoInputLines(const EdidBlock& b) {
   const uint8_t input = b[20];
   std::u16string text = u"  Video Input signal type ........................ ";
   if (Bit(input, 7)) return text + (Bit(input, 0) ? u" Digital VESA DFP 1.x\r\n" : u" Digital Not VESA DFP 1.x\r\n");
-  static constexpr const char16_t* kLevels[] = {u".700/.300V, \r\n", u".714/.286V, \r\n", u"1.00/.400V, \r\n", u".700/.000V, \r\n"};
+  static constexpr const char16_t* kLevels[] = {u".700/.300V, \r\n", u".714/.286V, \r\n", u"1.00/.400V, \r\n",
+                                                u".700/.000V, \r\n"};
   text += u"Analog ";
   text += kLevels[input >> 5 & 3];
-  return text + Format16("  Sync input support ............................. %s%s%s\r\n", Bit(input, 3) ? "Separate" : " ",
-                         Bit(input, 2) ? ", Composite" : " ", Bit(input, 1) ? ", Sync-on-green" : " ");
+  return text + Format16("  Sync input support ............................. %s%s%s\r\n",
+                         Bit(input, 3) ? "Separate" : " ", Bit(input, 2) ? ", Composite" : " ",
+                         Bit(input, 1) ? ", Sync-on-green" : " ");
 }
 
 std::u16string DisplayTypeLine(uint8_t features) {
@@ -59,8 +61,8 @@ std::u16string EdidReportLines(const EdidBlock& b, const DmtMode& preferred) {
   text += PowerLine(features);
   if (Bit(features, 2)) text += u"  Default color space.............................. sRGB\r\n";
   if (Bit(features, 1)) {
-    text += Format16("  Preferred Mode ................................. %dx%d @ %dHz\r\n", static_cast<int>(preferred.dwWidth),
-                     static_cast<int>(preferred.dwHeight),
+    text += Format16("  Preferred Mode ................................. %dx%d @ %dHz\r\n",
+                     static_cast<int>(preferred.dwWidth), static_cast<int>(preferred.dwHeight),
                      static_cast<int>(preferred.dwRefresh));
   }
   return text;

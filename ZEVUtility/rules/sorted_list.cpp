@@ -17,8 +17,9 @@ bool SortedListLess(std::u16string_view a, std::u16string_view b) {
 }
 
 size_t InsertSorted(std::vector<std::u16string>& list, std::u16string text) {
-  const auto place = std::upper_bound(list.begin(), list.end(), text,
-                                      [](const std::u16string& x, const std::u16string& y) { return SortedListLess(x, y); });
+  const auto place =
+      std::upper_bound(list.begin(), list.end(), text,
+                       [](const std::u16string& x, const std::u16string& y) { return SortedListLess(x, y); });
   const auto inserted = list.insert(place, std::move(text));  // may move the whole list
   return static_cast<size_t>(inserted - list.begin());
 }

@@ -15,12 +15,10 @@ std::u16string Format16(const char* format, ...) {
   va_copy(again, args);
   const int length = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
-  std::string text;
-  if (length < 0) {
-    text.clear();
-  } else if (static_cast<size_t>(length) < sizeof small) {
+  std::string text;  // empty for a format vsnprintf refuses
+  if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
     text.assign(small, static_cast<size_t>(length));
-  } else {
+  } else if (length >= 0) {
     text.resize(static_cast<size_t>(length) + 1);
     std::vsnprintf(text.data(), text.size(), format, again);
     text.resize(static_cast<size_t>(length));

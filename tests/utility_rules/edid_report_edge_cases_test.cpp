@@ -67,8 +67,10 @@ TEST(EdidReportLines, FieldsAndFlags) {
   };
   const Case cases[] = {
       {"letters", {{8, 0x04}, {9, 0x43}}, "  Manufacturer ID ................................ ABC\r\n"},
-      {"product, byte 11 first", {{10, 0x34}, {11, 0x12}}, "  Product ID ....................................... 0x1234\r\n"},
-      {"week below 10", {{16, 5}, {17, 21}}, "  Date .............................................. 2011, Iso Week  5\r\n"},
+      {"product, byte 11 first", {{10, 0x34}, {11, 0x12}},
+       "  Product ID ....................................... 0x1234\r\n"},
+      {"week below 10", {{16, 5}, {17, 21}},
+       "  Date .............................................. 2011, Iso Week  5\r\n"},
       {"revision", {{18, 1}, {19, 4}}, "  EDID Revision ................................... 1.4\r\n"},
       {"DFP", {{20, 0x81}}, "  Video Input signal type ........................  Digital VESA DFP 1.x\r\n"},
       {"analog .714", {{20, 0x20}}, "  Video Input signal type ........................ Analog .714/.286V, \r\n"},
@@ -246,7 +248,8 @@ TEST(EdidReportBadInput, WrongContentIsReportedAsItStands) {
   badSum[127] = 0x00;
   EdidReport r = EdidReportShow(badSum);
   EXPECT_THAT(ToUtf8(r.report), HasSubstr("Preferred Mode ................................. 1920x1080 @ 60Hz"));
-  EXPECT_THAT(ToUtf8(r.edidBox), HasSubstr("  Checksum ......................................... 0x00, wrong: expected 0xBD\r\n"));
+  EXPECT_THAT(ToUtf8(r.edidBox),
+              HasSubstr("  Checksum ......................................... 0x00, wrong: expected 0xBD\r\n"));
 
   // A display range descriptor (00 00 00 FD ...) where the preferred timing belongs.
   std::vector<uint8_t> noClock = testing::DataEdid("asus-vw246-hdmi.bin");
@@ -261,7 +264,8 @@ TEST(EdidReportBadInput, WrongContentIsReportedAsItStands) {
   // Version 2: reported, and flagged in the checks.
   r = EdidReportShow(Block({{18, 2}, {19, 0}}));
   EXPECT_THAT(ToUtf8(r.edidBox),
-              HasSubstr("  EDID version ..................................... 2.0, not a defined version (1.0 to 1.4)\r\n"));
+              HasSubstr("  EDID version ..................................... 2.0, "
+                        "not a defined version (1.0 to 1.4)\r\n"));
 }
 
 }  // namespace
