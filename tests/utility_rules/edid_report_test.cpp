@@ -27,6 +27,18 @@ std::vector<std::string> Utf8(const std::vector<std::u16string>& entries) {
 
 const std::string kRule(72, '-');
 
+// The raw dump of eight labelled rows; the label of the ninth row ends it.
+std::string Dump(const std::vector<std::string>& rows) {
+  return "\r\nRaw EDID Info: \r\n" + kRule + "\r\n" + Join(rows) + "080|  \r\n" + kRule;
+}
+
+// The checks after the dump of a block with a right checksum.
+std::string Checks(const std::string& checksum, const std::string& extensions, const std::string& version) {
+  return Join({"", "", "EDID checks:", "  Checksum ......................................... " + checksum + ", correct",
+               "  Extension blocks ................................. " + extensions,
+               "  EDID version ..................................... " + version});
+}
+
 // Sony GDM-F520, an analog CRT: sync kinds, a power line with one state, no sRGB line.
 TEST(EdidReport, AnalogMonitorExactTexts) {
   const std::vector<uint8_t> edid = testing::DataEdid("sony-gdmf520-vga.bin");
@@ -47,28 +59,18 @@ TEST(EdidReport, AnalogMonitorExactTexts) {
   });
   EXPECT_EQ(ToUtf8(r.report), report);
   EXPECT_EQ(ToUtf8(r.logText), report);
-  const std::string dump = "\r\nRaw EDID Info: \r\n" + kRule + "\r\n" +
-                           Join({
-                               "000|  00 FF FF FF FF FF FF 00    4D D9 B0 06 01 01 01 01    ",
-                               "010|  34 0A 01 02 0E 28 1E 96    2B 0C C9 A0 57 47 9B 27    ",
-                               "020|  12 48 4C FF FF 80 E1 4F    D1 59 A9 59 81 99 71 59    ",
-                               "030|  61 59 45 59 81 4F 86 3D    00 C0 51 00 30 40 40 A0    ",
-                               "040|  13 00 84 23 11 00 00 1E    00 00 00 FD 00 30 AA 1E    ",
-                               "050|  89 25 00 0A 20 20 20 20    20 20 00 00 00 FC 00 47    ",
-                               "060|  44 4D 2D 46 35 32 30 0A    20 20 20 20 00 00 00 FF    ",
-                               "070|  00 32 37 30 30 36 37 37    0A 20 20 20 20 20 00 77    ",
-                           }) +
-                           "080|  \r\n" + kRule;
-  EXPECT_EQ(ToUtf8(r.rawDump), dump);
-  const std::string checks = Join({
-      "",
-      "",
-      "EDID checks:",
-      "  Checksum ......................................... 0x77, correct",
-      "  Extension blocks ................................. 0",
-      "  EDID version ..................................... 1.2",
+  const std::string dump = Dump({
+      "000|  00 FF FF FF FF FF FF 00    4D D9 B0 06 01 01 01 01    ",
+      "010|  34 0A 01 02 0E 28 1E 96    2B 0C C9 A0 57 47 9B 27    ",
+      "020|  12 48 4C FF FF 80 E1 4F    D1 59 A9 59 81 99 71 59    ",
+      "030|  61 59 45 59 81 4F 86 3D    00 C0 51 00 30 40 40 A0    ",
+      "040|  13 00 84 23 11 00 00 1E    00 00 00 FD 00 30 AA 1E    ",
+      "050|  89 25 00 0A 20 20 20 20    20 20 00 00 00 FC 00 47    ",
+      "060|  44 4D 2D 46 35 32 30 0A    20 20 20 20 00 00 00 FF    ",
+      "070|  00 32 37 30 30 36 37 37    0A 20 20 20 20 20 00 77    ",
   });
-  EXPECT_EQ(ToUtf8(r.edidBox), report + dump + checks);
+  EXPECT_EQ(ToUtf8(r.rawDump), dump);
+  EXPECT_EQ(ToUtf8(r.edidBox), report + dump + Checks("0x77", "0", "1.2"));
 
   // Bytes 35 and 36 set every established bit; of those the table holds ten modes. Of
   // the standard timings (2048x1536, 1920x1440, 1600x1200, 1152x864 at 85 and 1280x960
@@ -115,24 +117,18 @@ TEST(EdidReport, DigitalMonitorExactTexts) {
   });
   EXPECT_EQ(ToUtf8(r.report), report);
   EXPECT_EQ(ToUtf8(r.logText), report);
-  const std::string dump = "\r\nRaw EDID Info: \r\n" + kRule + "\r\n" +
-                           Join({
-                               "000|  00 FF FF FF FF FF FF 00    04 69 F2 24 01 01 01 01    ",
-                               "010|  07 13 01 03 80 35 1E 78    EE C4 F6 A3 57 4A 9C 23    ",
-                               "020|  11 4F 54 BF EF 00 71 4F    81 80 81 40 95 00 A9 40    ",
-                               "030|  B3 00 D1 C0 01 01 02 3A    80 18 71 38 2D 40 58 2C    ",
-                               "040|  45 00 13 2B 21 00 00 1E    00 00 00 FD 00 38 4C 1F    ",
-                               "050|  53 11 00 0A 20 20 20 20    20 20 00 00 00 FC 00 56    ",
-                               "060|  57 32 34 36 0A 20 20 20    20 20 20 20 00 00 00 FF    ",
-                               "070|  00 39 32 4C 4D 51 53 30    30 32 33 30 32 0A 01 BD    ",
-                           }) +
-                           "080|  \r\n" + kRule;
+  const std::string dump = Dump({
+      "000|  00 FF FF FF FF FF FF 00    04 69 F2 24 01 01 01 01    ",
+      "010|  07 13 01 03 80 35 1E 78    EE C4 F6 A3 57 4A 9C 23    ",
+      "020|  11 4F 54 BF EF 00 71 4F    81 80 81 40 95 00 A9 40    ",
+      "030|  B3 00 D1 C0 01 01 02 3A    80 18 71 38 2D 40 58 2C    ",
+      "040|  45 00 13 2B 21 00 00 1E    00 00 00 FD 00 38 4C 1F    ",
+      "050|  53 11 00 0A 20 20 20 20    20 20 00 00 00 FC 00 56    ",
+      "060|  57 32 34 36 0A 20 20 20    20 20 20 20 00 00 00 FF    ",
+      "070|  00 39 32 4C 4D 51 53 30    30 32 33 30 32 0A 01 BD    ",
+  });
   EXPECT_EQ(ToUtf8(r.rawDump), dump);
-  EXPECT_EQ(ToUtf8(r.edidBox), report + dump +
-                                   Join({"", "", "EDID checks:",
-                                         "  Checksum ......................................... 0xBD, correct",
-                                         "  Extension blocks ................................. 1",
-                                         "  EDID version ..................................... 1.3"}));
+  EXPECT_EQ(ToUtf8(r.edidBox), report + dump + Checks("0xBD", "1", "1.3"));
   // 1920 x 1080 at 60 Hz is a standard timing too (D1 C0): only the preferred entry is
   // left of it. 1152x864, 1280x960, 800x600 at 56, 640x480 at 67, 720x400 and 832x624
   // have no row.
