@@ -8,6 +8,7 @@ packages=(
   umockdev libumockdev-dev libglib2.0-dev  # zev-sim's virtual USB devices
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick               # the reference decoder of the picture tests
+  edid-decode               # the independent reading the EDID report tests compare with
 )
 
 missing=()

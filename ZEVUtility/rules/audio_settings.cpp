@@ -1,6 +1,6 @@
 #include "ZEVUtility/rules/audio_settings.h"
 
-#include "device/video/dmt_mode.h"
+#include "device/video/display/dmt_mode.h"
 
 namespace zev::utility {
 namespace {

@@ -91,4 +91,18 @@ std::u16string FromUtf8(std::string_view text) {
   return out;
 }
 
+std::u16string FromWide(std::wstring_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+      out += static_cast<char16_t>(c);
+    } else {
+      const auto u = static_cast<char32_t>(c);
+      AppendUtf16(out, u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u);
+    }
+  }
+  return out;
+}
+
 }  // namespace zev::utility

@@ -11,5 +11,7 @@ namespace zev::utility {
 // into a shorter string.
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+// Wide-character text (the device library's name tables) as UTF-16.
+std::u16string FromWide(std::wstring_view text);
 
 }  // namespace zev::utility

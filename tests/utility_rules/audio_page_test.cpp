@@ -8,8 +8,8 @@
 
 #include "ZEVUtility/rules/audio_settings.h"
 #include "ZEVUtility/rules/utf16.h"
-#include "device/video/hdmi_audio.h"
-#include "device/video/hdmi_phy.h"
+#include "device/video/hdmi/hdmi_audio.h"
+#include "device/video/hdmi/hdmi_phy.h"
 #include "tests/video/hdmi_test_rig.h"
 
 namespace zev::utility {

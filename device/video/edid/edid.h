@@ -38,6 +38,9 @@ int32_t EdidRead(LibContext& ctx, EdidBlock* buffer, uint32_t* busCode = nullptr
 // checked), else 0.
 int32_t EdidProbeMonitor(LibContext& ctx);
 
+// The mode an 18-byte detailed timing descriptor describes, blanking right after the
+// active area (borders are not represented); zero totals give refresh 0.
+DmtMode EdidDecodeDetailedTiming(std::span<const uint8_t, kEdidDescriptorSize> descriptor);
 // Decodes an 18-byte detailed timing descriptor into ctx.connection.edidTiming.
 // 0, or -1 when the descriptor is null or shorter than 18 bytes.
 int32_t EdidParseDetailedTiming(LibContext& ctx, std::span<const uint8_t> descriptor);

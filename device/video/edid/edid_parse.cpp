@@ -17,9 +17,11 @@ uint32_t RefreshHz(uint32_t pixClk, uint32_t hTotal, uint32_t vTotal) {
   return static_cast<uint32_t>(static_cast<double>(pixClk) / pixelsPerFrame);
 }
 
+}  // namespace
+
 // Bytes d0 .. d17 of a detailed timing descriptor. Borders are not represented:
 // blanking starts right after the active area.
-DmtMode DecodeDetailedTiming(std::span<const uint8_t, kEdidDescriptorSize> d) {
+DmtMode EdidDecodeDetailedTiming(std::span<const uint8_t, kEdidDescriptorSize> d) {
   const uint32_t pixClk10kHz = d[0] | static_cast<uint32_t>(d[1]) << 8;
   const uint32_t hActive = d[2] | HighBits(d[4], 4, 0xF) << 8;
   const uint32_t hBlank = d[3] | HighBits(d[4], 0, 0xF) << 8;
@@ -50,11 +52,9 @@ DmtMode DecodeDetailedTiming(std::span<const uint8_t, kEdidDescriptorSize> d) {
   return m;
 }
 
-}  // namespace
-
 int32_t EdidParseDetailedTiming(LibContext& ctx, std::span<const uint8_t> descriptor) {
   if (descriptor.data() == nullptr || descriptor.size() < kEdidDescriptorSize) return -1;
-  ctx.connection.edidTiming = DecodeDetailedTiming(descriptor.first<kEdidDescriptorSize>());
+  ctx.connection.edidTiming = EdidDecodeDetailedTiming(descriptor.first<kEdidDescriptorSize>());
   return 0;
 }
 
