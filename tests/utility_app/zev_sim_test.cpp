@@ -66,6 +66,8 @@ TEST(UtilityOnZevSim, WithoutAnAdapterNothingFails) {
   if (!InsideZevSim()) {
     const ProcessResult child = RerunUnderZevSim({"--adapters", "0"});
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+    EXPECT_THAT(child.out, ::testing::HasSubstr("ERROR:  GfxHwInit() failed calling ZEVLRST"))
+        << "the exit's bring-up ran and failed at its first step";
     return;
   }
   LibusbBackend libusb;
@@ -77,7 +79,6 @@ TEST(UtilityOnZevSim, WithoutAnAdapterNothingFails) {
   rig.window().menuAction(kMenuExit)->trigger();
   EXPECT_TRUE(rig.window().exited());
   EXPECT_EQ(rig.Messages(), std::vector<std::u16string>{u"Do you really want to quit?"});
-  EXPECT_THAT(rig.diag.Text(), ::testing::HasSubstr("ERROR:  GfxHwInit() failed calling ZEVLRST"));
 }
 
 // The program itself, unmodified: started under zev-sim, told to end with SIGTERM

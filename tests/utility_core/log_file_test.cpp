@@ -80,7 +80,9 @@ TEST_P(LogFileSelection, UsesTheFirstFileThatIsNotFull) {
   EXPECT_EQ(f.file.rolloverCounter(), c.counter);
   EXPECT_EQ(fs::file_size(f.In(c.chosen)), c.chosenSizeAfter) << "nothing is written at selection";
   for (int i = 0; i < 3; ++i) {
-    if (sizes[i] >= 0 && names[i] != c.chosen) EXPECT_EQ(fs::file_size(f.In(names[i])), uint64_t(sizes[i]));
+    if (sizes[i] >= 0 && names[i] != c.chosen) {
+      EXPECT_EQ(fs::file_size(f.In(names[i])), uint64_t(sizes[i]));
+    }
   }
 }
 
@@ -131,7 +133,7 @@ TEST(LogFile, ARolloverFileThatCannotBeCreatedEndsFileLoggingForGood) {
   EXPECT_FALSE(f.file.on());
   EXPECT_EQ(f.file.path(), "");
   ASSERT_EQ(f.reports.size(), 1u);
-  EXPECT_THAT(f.reports[0], HasSubstr("ZEVToolLog_2011111_1.txt is not a regular file; file logging is off"));
+  EXPECT_THAT(f.reports[0], HasSubstr("ZEVToolLog_2011111_1.txt: Is a directory; file logging is off"));
   f.file.Append(u"h", u"later", kFirstNovember, f.FolderNow());
   EXPECT_FALSE(f.file.on());
   EXPECT_EQ(fs::file_size(f.In("ZEVToolLog_2011111.txt")), uint64_t(kFull));

@@ -114,23 +114,23 @@ TEST(OperationLog, TagsAndStamps) {
 
 TEST(OperationLog, EntriesGoToTheWindowThenTheFile) {
   LogRig rig;
-  rig.log.SelectFile(rig.dir.path().string());
+  rig.log.SelectFile(rig.dir.path().string());  // the clock's first reading dates the file
   rig.log.PostLogMessage(u"Device VID_1209&& PID_0002 is connected \r\n", kLogEeprom);
   rig.log.PostLogMessage(u"Monitor not Found..\r\n", kLogDisplay);
   rig.log.PostLogMessage(u"no line end", kLogShell);
   rig.log.Start();
   ASSERT_TRUE(rig.view.WaitForEntries(3));
   EXPECT_EQ(rig.view.entries(),
-            (std::vector<std::u16string>{u"[EEPROM] TIME STAMP[9:5:7:30]:Device VID_1209&& PID_0002 is connected \r\n",
-                                         u"[DISPLAY] TIME STAMP[9:5:7:31]:Monitor not Found..\r\n",
-                                         u"  TIME STAMP[9:5:7:32]:no line end"}));
+            (std::vector<std::u16string>{u"[EEPROM] TIME STAMP[9:5:7:31]:Device VID_1209&& PID_0002 is connected \r\n",
+                                         u"[DISPLAY] TIME STAMP[9:5:7:32]:Monitor not Found..\r\n",
+                                         u"  TIME STAMP[9:5:7:33]:no line end"}));
   rig.log.writer().RequestStop();
   ASSERT_TRUE(rig.log.writer().WaitStopped(10s));
   EXPECT_EQ(rig.log.LogPath(), rig.dir.File("ZEVToolLog_2011111.txt"));
   EXPECT_EQ(FromUtf16Le(Content(rig.log.LogPath())),
-            u"\r\n[EEPROM] TIME STAMP[9:5:7:30]:\r\nDevice VID_1209&& PID_0002 is connected \r\n"
-            u"\r\n[DISPLAY] TIME STAMP[9:5:7:31]:\r\nMonitor not Found..\r\n"
-            u"\r\n  TIME STAMP[9:5:7:32]:\r\nno line end");
+            u"\r\n[EEPROM] TIME STAMP[9:5:7:31]:\r\nDevice VID_1209&& PID_0002 is connected \r\n"
+            u"\r\n[DISPLAY] TIME STAMP[9:5:7:32]:\r\nMonitor not Found..\r\n"
+            u"\r\n  TIME STAMP[9:5:7:33]:\r\nno line end");
 }
 
 TEST(OperationLog, ExitButtonRequestsKeepTheirOrderAmongEntries) {

@@ -45,9 +45,9 @@ TEST(UtilityDevice, WithoutAnAdapterNothingFails) {
   EXPECT_EQ(shared.DeviceState, kNoUsableDevice);
   EXPECT_FALSE(device.AdapterDeniedToUser());
   device.WriteAudioMute(kAudioPage);
-  device.ExitBringUp();
+  device.ExitBringUp();  // fails at its first step, with its line on standard output
   device.ReleaseConnection();
-  EXPECT_NE(diag.Text().find("ERROR:  GfxHwInit() failed calling ZEVLRST"), std::string::npos) << diag.Text();
+  EXPECT_EQ(rig.backend.openTransports, 0);
 }
 
 TEST(UtilityDevice, AnAdapterThatDoesNotAnswerOrFailsItsBringUp) {
