@@ -46,7 +46,7 @@ int RunZevUtility(const UtilityLaunch& launch) {
   }
   // Handled from the event loop on: a signal during the start-up waits for it.
   UtilityShell* shell = nullptr;
-  TerminationSignals signals([&shell] {
+  TerminationSignals termination([&shell] {
     if (shell != nullptr) shell->shared().PostCloseRequest();
   });
   UtilityInstance instance(launch);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -25,7 +26,8 @@ std::string NumberedLogFileName(const LocalTime& date, unsigned n);
 // logging off (for good when it happens at a rollover); the reporter says why. Names
 // are opened without following symbolic links, and only regular files are used, so a
 // link or a FIFO planted under the log's name is never written through or waited on.
-// One thread uses it at a time, except path(), which any thread may read.
+// One thread uses it at a time, except path() and rolloverCounter(), which any thread
+// may read.
 class LogFile {
  public:
   using Reporter = std::function<void(const std::string& line)>;
@@ -49,7 +51,7 @@ class LogFile {
   bool on() const { return fd_ >= 0; }
   // The full path of the file in use; empty while file logging is off.
   std::string path() const;
-  unsigned rolloverCounter() const { return counter_; }
+  unsigned rolloverCounter() const { return counter_; }  // any thread
 
  private:
   void Use(int fd, const std::string& path, unsigned counter);
@@ -57,7 +59,7 @@ class LogFile {
 
   Reporter reporter_;
   int fd_ = -1;
-  unsigned counter_ = 0;
+  std::atomic<unsigned> counter_{0};
   bool writeFailureReported_ = false;
   mutable std::mutex pathLock_;
   std::string path_;

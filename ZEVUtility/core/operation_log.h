@@ -69,6 +69,8 @@ class OperationLog {
   bool fileLoggingOn() const { return !LogPath().empty(); }
   // The file in use, empty while file logging is off. Any thread.
   std::string LogPath() const { return file_.path(); }
+  // The number of the numbered file in use (0: the day's first). Any thread.
+  unsigned rolloverCounter() const { return file_.rolloverCounter(); }
 
  private:
   enum class Command : uint8_t { Entry = 0xA0, ExitButton = 0xA2 };

@@ -15,7 +15,9 @@
 #include "tests/utility_app/utility_app_support.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' own allocator keeps the count (their runtime's public interface;
+// Debian installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace zev::utility::testing {
@@ -44,13 +46,11 @@ std::vector<std::pair<int, int>> Entries(const QString& text) {
   return entries;
 }
 
-TEST(LogStress, TenThousandEntriesFromFourThreads) {
-  UtilityRig rig;
-  rig.Start();
+// One round: four threads post their entries at once while the user-interface
+// thread runs its events. Returns the longest time (ms) that thread was held.
+qint64 PostFromFourThreads(UtilityRig& rig) {
   OperationLog& log = rig.shell().log();
   LogWindow* window = rig.window().logWindow();
-  const size_t heapBefore = HeapInUse();
-
   // The user-interface thread's heartbeat: the longest time between two ticks is the
   // longest time it was held.
   QElapsedTimer sinceTick;
@@ -72,36 +72,69 @@ TEST(LogStress, TenThousandEntriesFromFourThreads) {
   }
   QElapsedTimer waited;
   waited.start();
+  // The window holds the entries and the blank left by "Clear Logs" (or the empty
+  // first line).
   while ((finished < kThreads || window->document()->blockCount() <= kThreads * kPerThread) &&
          waited.elapsed() < 240000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   heartbeat.stop();
   for (std::thread& sender : senders) sender.join();
+  return longestGap;
+}
 
-  const std::vector<std::pair<int, int>> shown = Entries(window->toPlainText());
+// Every entry on screen (newest first) and in the file (oldest first), each sender's
+// entries in the order it sent them.
+void ExpectAllInOrder(UtilityRig& rig) {
+  const std::vector<std::pair<int, int>> shown = Entries(rig.window().logWindow()->toPlainText());
   ASSERT_EQ(shown.size(), size_t{kThreads * kPerThread}) << "every entry is shown";
-  // Newest first on screen, oldest first in the file, each sender's entries in the
-  // order it sent them.
   const std::vector<std::pair<int, int>> oldestFirst(shown.rbegin(), shown.rend());
   std::vector<int> next(kThreads, 0);
   for (const auto& [thread, number] : oldestFirst) {
     ASSERT_EQ(number, next[static_cast<size_t>(thread)]) << "thread " << thread;
     ++next[static_cast<size_t>(thread)];
   }
-  const std::u16string file = ReadUtf16Le(log.LogPath());
-  EXPECT_EQ(Entries(QString::fromStdU16String(file)), oldestFirst) << "the file holds the same entries, oldest first";
+  // An entry shown means every earlier one is in the file: the writer handles them
+  // in order, each first on screen, then in the file.
+  rig.shell().log().PostLogMessage(u"all written\r\n", kLogShell);
+  rig.LogText(rig.window().logWindow()->document()->blockCount() + 1);
+  // The files in the order they were used: 1 MiB each, then the next number.
+  std::u16string files = ReadUtf16Le(rig.startFolder.File(LogFileName(rig.clock.Now())));
+  for (unsigned n = 1; n <= rig.shell().log().rolloverCounter(); ++n) {
+    files += ReadUtf16Le(rig.startFolder.File(NumberedLogFileName(rig.clock.Now(), n)));
+  }
+  const std::vector<std::pair<int, int>> inFile = Entries(QString::fromStdU16String(files));
+  ASSERT_GE(inFile.size(), oldestFirst.size());
+  EXPECT_TRUE(std::equal(oldestFirst.begin(), oldestFirst.end(), inFile.end() - static_cast<long>(oldestFirst.size())))
+      << "the file ends with the same entries, oldest first";
+}
 
+TEST(LogStress, TenThousandEntriesFromFourThreads) {
+  UtilityRig rig;
+  rig.Start();
+  const size_t heapBefore = HeapInUse();
+  const qint64 longestGap = PostFromFourThreads(rig);
+  ExpectAllInOrder(rig);
   EXPECT_LT(longestGap, 100) << "milliseconds the user-interface thread was held";
-
-  // The window holds each entry once: no undo history, no queued copies left.
-  const size_t heapShown = HeapInUse();
-  const double bytesPerEntry = double(heapShown - heapBefore) / (kThreads * kPerThread);
+  // The window holds each entry once (no undo history, nothing left in the queue).
+  const double bytesPerEntry = double(HeapInUse() - heapBefore) / (kThreads * kPerThread);
   EXPECT_LT(bytesPerEntry, 2048.0);
+
+  // Bounded: after "Clear Logs", a second round leaves the heap where the first left
+  // it (caches and capacities grown once, nothing per entry).
   QTest::mouseClick(rig.window().clearLogsButton(), Qt::LeftButton);
-  EXPECT_LT(HeapInUse(), heapBefore + 1024 * 1024) << "clearing the window frees what it held";
-  RecordProperty("bytes_per_entry", std::to_string(bytesPerEntry));
+  const size_t heapAfterFirst = HeapInUse();
+  PostFromFourThreads(rig);
+  ExpectAllInOrder(rig);
+  QTest::mouseClick(rig.window().clearLogsButton(), Qt::LeftButton);
+  const double growthPerEntry = (double(HeapInUse()) - double(heapAfterFirst)) / (kThreads * kPerThread);
+  EXPECT_EQ(rig.shell().log().rolloverCounter(), 1u) << "20,000 entries fill more than one file";
+  EXPECT_LT(growthPerEntry, 16.0) << "bytes kept per entry after clearing";
+  RecordProperty("bytes_per_entry_shown", std::to_string(bytesPerEntry));
+  RecordProperty("bytes_kept_per_entry", std::to_string(growthPerEntry));
   RecordProperty("longest_ui_gap_ms", std::to_string(longestGap));
+  std::printf("bytes per entry shown %.0f, kept after clearing %.1f, longest user-interface gap %lld ms\n",
+              bytesPerEntry, growthPerEntry, static_cast<long long>(longestGap));
 }
 
 }  // namespace

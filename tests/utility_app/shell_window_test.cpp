@@ -61,7 +61,9 @@ TEST(MainWindow, FrameAsUsersAndScreenReadersSeeIt) {
     const bool ours = qobject_cast<QAbstractButton*>(control) != nullptr || qobject_cast<QGroupBox*>(control) != nullptr ||
                       qobject_cast<QTabWidget*>(control) != nullptr || control == window.logWindow() ||
                       dynamic_cast<PropertyPage*>(control) != nullptr;
-    if (ours && control->parentWidget() != nullptr && !control->parentWidget()->inherits("QTabBar")) {
+    const bool qtsOwn = control->objectName().startsWith("qt_") || control->parentWidget() == nullptr ||
+                        control->parentWidget()->inherits("QTabBar");
+    if (ours && !qtsOwn) {
       EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className() << " "
                                                          << control->objectName().toStdString();
     }

@@ -3,6 +3,7 @@
 // first copy as it was. The second start is a child process (this program in its
 // second-start role, see qt_test_main.cpp); the first is this process.
 #include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <poll.h>

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "ZEVUtility/rules/utf16.h"
-#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/zev_sim_run.h"
 
 namespace zev::utility::testing {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "device/usb/libusb_backend.h"
-#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/zev_sim_run.h"
 #include "tests/utility_app/utility_app_support.h"
 
 namespace zev::utility::testing {
@@ -48,6 +48,7 @@ TEST(UtilityOnZevSim, PageChangesWriteTheAudioMuteOverUsb) {
     ASSERT_EQ(child.exitCode, 0) << child.out << child.err;
     EXPECT_EQ(WrittenValues(trace, "9034"), (std::vector<uint32_t>{2, 0, 2, 2, 0}));
     EXPECT_EQ(BringUps(trace), 2u) << "at start and at exit";
+    fs::remove(trace);
     return;
   }
   LibusbBackend libusb;
