@@ -60,34 +60,32 @@ class GatedTransport final : public UsbTransport {
 }  // namespace
 
 bool DeviceGate::TryClose(std::chrono::milliseconds wait) {
-  {
-    // Closed to new transfers of other threads at once; then wait for the one in flight.
-    std::lock_guard lock(state_);
-    closed_ = true;
-    owner_ = std::this_thread::get_id();
-  }
-  if (!transfer_.try_lock_for(wait)) return false;
-  transfer_.unlock();
-  return true;
+  std::unique_lock lock(lock_);
+  // Closed to new transfers of other threads at once; then wait for the one in flight.
+  closed_ = true;
+  owner_ = std::this_thread::get_id();
+  return idle_.wait_for(lock, wait, [this] { return !inFlight_; });
 }
 
 bool DeviceGate::closed() const {
-  std::lock_guard lock(state_);
+  std::lock_guard lock(lock_);
   return closed_;
 }
 
 bool DeviceGate::Enter() {
-  {
-    std::lock_guard lock(state_);
-    if (closed_ && owner_ != std::this_thread::get_id()) return false;
-  }
-  transfer_.lock();
-  std::lock_guard lock(state_);
-  if (closed_ && owner_ != std::this_thread::get_id()) {
-    transfer_.unlock();
-    return false;
-  }
+  std::unique_lock lock(lock_);
+  idle_.wait(lock, [this] { return !inFlight_ || ClosedToMe(); });
+  if (ClosedToMe()) return false;
+  inFlight_ = true;
   return true;
+}
+
+void DeviceGate::Leave() {
+  {
+    std::lock_guard lock(lock_);
+    inFlight_ = false;
+  }
+  idle_.notify_all();
 }
 
 std::unique_ptr<UsbTransport> GatedBackend::Open(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,11 +29,14 @@ class DeviceGate {
   // What the gated transports use around each transfer: false (no transfer) when the
   // gate is closed to this thread.
   bool Enter();
-  void Leave() { transfer_.unlock(); }
+  void Leave();
 
  private:
-  std::timed_mutex transfer_;
-  mutable std::mutex state_;
+  bool ClosedToMe() const { return closed_ && owner_ != std::this_thread::get_id(); }
+
+  mutable std::mutex lock_;
+  std::condition_variable idle_;
+  bool inFlight_ = false;
   bool closed_ = false;
   std::thread::id owner_;
 };

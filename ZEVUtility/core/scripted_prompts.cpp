@@ -27,24 +27,12 @@ void ScriptedPrompts::AnswerFile(std::u16string path) {
   paths_.push_back(std::move(path));
 }
 
-void ScriptedPrompts::WhileOpen(std::function<void()> action) {
-  std::lock_guard lock(lock_);
-  whileOpen_ = std::move(action);
-}
-
 PromptAnswer ScriptedPrompts::Message(std::u16string_view text, PromptIcon icon, PromptButtons buttons) {
-  std::function<void()> action;
-  PromptAnswer answer = Refusal(buttons);
-  {
-    std::lock_guard lock(lock_);
-    shown_.push_back(Shown{Shown::Kind::Message, std::u16string(text), icon, buttons});
-    if (!answers_.empty()) {
-      answer = answers_.front();
-      answers_.pop_front();
-    }
-    action.swap(whileOpen_);
-  }
-  if (action) action();
+  std::lock_guard lock(lock_);
+  shown_.push_back(Shown{Shown::Kind::Message, std::u16string(text), icon, buttons});
+  if (answers_.empty()) return Refusal(buttons);
+  const PromptAnswer answer = answers_.front();
+  answers_.pop_front();
   return answer;
 }
 

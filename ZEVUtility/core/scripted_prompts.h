@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,9 +24,6 @@ class ScriptedPrompts final : public Prompts {
 
   void Answer(PromptAnswer answer);
   void AnswerFile(std::u16string path);  // Ok with this path
-  // Called while a message is "open", before it returns (tests use it to act at that
-  // moment, for instance to post a close request).
-  void WhileOpen(std::function<void()> action);
 
   PromptAnswer Message(std::u16string_view text, PromptIcon icon, PromptButtons buttons) override;
   FileChoice OpenFile(const FileDialogOptions& options) override;
@@ -44,7 +40,6 @@ class ScriptedPrompts final : public Prompts {
   mutable std::mutex lock_;
   std::deque<PromptAnswer> answers_;
   std::deque<std::u16string> paths_;
-  std::function<void()> whileOpen_;
   std::vector<Shown> shown_;
   int closeRequests_ = 0;
 };

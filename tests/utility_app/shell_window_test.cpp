@@ -20,6 +20,7 @@
 #include "ZEVUtility/app/qt_text.h"
 #include "ZEVUtility/core/instance_lock.h"
 #include "device/chip/registers.h"
+#include "tests/support/denied_usb_backend.h"
 #include "tests/utility_app/utility_app_support.h"
 
 namespace zev::utility::testing {
@@ -288,19 +289,8 @@ TEST(MainWindow, CloseRequestWithScriptedPrompts) {
   EXPECT_EQ(rig.prompts.closeRequests(), 1);
 }
 
-// An adapter is attached but this user may not open it.
-class DeniedBackend final : public UsbBackend {
- public:
-  bool ListDevicePaths(std::vector<std::string>* paths) override {
-    *paths = {"usb:1-1"};
-    return true;
-  }
-  std::unique_ptr<UsbTransport> Open(const std::string&) override { return nullptr; }
-  bool LastOpenDenied() const override { return true; }
-};
-
 TEST(MainWindow, AnAdapterClosedToTheUserEndsTheWindowAfterItsInitialisation) {
-  DeniedBackend denied;
+  zev::testing::DeniedUsbBackend denied;
   UtilityRig rig(UtilityRig::Options{.backend = &denied});
   rig.Start();
   EXPECT_EQ(rig.Messages(), std::vector<std::u16string>{u"Please Run application as 'Administrator'"});

@@ -51,32 +51,37 @@ class HeldBackend final : public UsbBackend {
   std::latch release{1};
 };
 
-TEST(DeviceGate, OneTransferAtATime) {
+// Two transports of one adapter behind a gate.
+struct GatedPair {
   HeldBackend inner;
   DeviceGate gate;
-  GatedBackend backend(inner, gate);
-  auto first = backend.Open("a");
-  auto second = backend.Open("a");
-  inner.release.count_down();
+  GatedBackend backend{inner, gate};
+  std::unique_ptr<UsbTransport> first = backend.Open("a");
+  std::unique_ptr<UsbTransport> second = backend.Open("a");
+};
+
+TEST(DeviceGate, OneTransferAtATime) {
+  GatedPair pair;
+  pair.inner.release.count_down();
   auto hammer = [](UsbTransport* transport) {
     uint32_t n = 0;
     for (int i = 0; i < 2000; ++i) transport->ControlTransfer(SetupPacket{}, nullptr, &n);
   };
-  std::thread a(hammer, first.get());
-  std::thread b(hammer, second.get());
+  std::thread a(hammer, pair.first.get());
+  std::thread b(hammer, pair.second.get());
   a.join();
   b.join();
-  EXPECT_EQ(inner.most, 1);
+  EXPECT_EQ(pair.inner.most, 1);
 }
 
 // The close waits for the transfer in flight only; afterwards the closing thread's
 // transfers pass and every other thread's fail at once.
 TEST(DeviceGate, CloseWaitsForTheTransferInFlightThenAdmitsOnlyTheCloser) {
-  HeldBackend inner;
-  DeviceGate gate;
-  GatedBackend backend(inner, gate);
-  auto worker = backend.Open("a");
-  auto mine = backend.Open("a");
+  GatedPair pair;
+  HeldBackend& inner = pair.inner;
+  DeviceGate& gate = pair.gate;
+  UsbTransport* worker = pair.first.get();
+  UsbTransport* mine = pair.second.get();
   std::atomic<bool> heldDone{false};
   std::thread held([&] {
     uint32_t n = 0;

@@ -64,6 +64,9 @@ struct SelectionCase {
   uint64_t chosenSizeAfter;  // the chosen file is appended to, or created empty
 };
 
+// Test names say enough; gtest would otherwise dump the bytes.
+void PrintTo(const SelectionCase& value, std::ostream* out) { *out << value.name; }
+
 class LogFileSelection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(LogFileSelection, UsesTheFirstFileThatIsNotFull) {

@@ -4,23 +4,13 @@
 
 #include "ZEVUtility/core/device_gate.h"
 #include "device/chip/registers.h"
+#include "tests/support/denied_usb_backend.h"
 #include "tests/support/sim_rig.h"
 
 namespace zev::utility {
 namespace {
 
 using Writes = std::vector<std::pair<uint16_t, uint32_t>>;
-
-// One adapter that is listed but may not be opened by this user.
-class DeniedBackend final : public UsbBackend {
- public:
-  bool ListDevicePaths(std::vector<std::string>* paths) override {
-    *paths = {"usb:1-1"};
-    return true;
-  }
-  std::unique_ptr<UsbTransport> Open(const std::string&) override { return nullptr; }
-  bool LastOpenDenied() const override { return true; }
-};
 
 TEST(UtilityDevice, PageChangesWriteTheAudioMute) {
   testing::SimRig rig;
@@ -73,7 +63,7 @@ TEST(UtilityDevice, AnAdapterThatDoesNotAnswerOrFailsItsBringUp) {
 }
 
 TEST(UtilityDevice, ElevationMeansAttachedButNotOpenable) {
-  DeniedBackend denied;
+  zev::testing::DeniedUsbBackend denied;
   UtilityDevice closed(denied);
   EXPECT_TRUE(closed.AdapterDeniedToUser());
 
