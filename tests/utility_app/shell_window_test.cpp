@@ -302,6 +302,24 @@ TEST(MainWindow, AnAdapterClosedToTheUserEndsTheWindowAfterItsInitialisation) {
   EXPECT_EQ(rig.shell().log().LogPath(), "");
 }
 
+// The current directory was removed and HOME leads nowhere: the program starts with
+// bare names, cannot create its log file there and logs on screen only.
+TEST(MainWindow, StartsWhereTheCurrentDirectoryIsGone) {
+  UtilityRig rig;
+  fs::remove_all(rig.startFolder.path());
+  const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  setenv("HOME", "/nonexistent", 1);
+  rig.Start();
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(rig.shell().startFolder(), "");
+  EXPECT_FALSE(rig.shell().log().fileLoggingOn());
+  rig.shell().log().PostLogMessage(u"on screen only\r\n", kLogEeprom);
+  EXPECT_THAT(rig.LogText(2).toStdString(), HasSubstr("on screen only"));
+  rig.prompts.Answer(PromptAnswer::Yes);
+  rig.window().menuAction(kMenuExit)->trigger();
+  EXPECT_TRUE(rig.window().exited());
+}
+
 TEST(MainWindow, OpenLogFileStartsTheEditorOnTheLogPath) {
   UtilityRig rig;
   rig.Start();
