@@ -7,7 +7,9 @@ packages=(
   libusb-1.0-0-dev          # real adapters
   umockdev libumockdev-dev libglib2.0-dev  # zev-sim's virtual USB devices
   libgtest-dev libgmock-dev libbenchmark-dev
-  imagemagick               # the reference decoder of the picture tests
+  imagemagick               # the reference decoder of the picture tests, screenshots
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core  # ZEVUtility's widgets (Qt 6), offscreen and X platforms, a font
+  xvfb xauth                # ZEVUtility on a virtual display (scripts/run-utility.sh, screenshots)
   edid-decode               # the independent reading the EDID report tests compare with
 )
 

@@ -205,6 +205,7 @@ bool LibusbBackend::ListDevicePaths(std::vector<std::string>* paths) {
 }
 
 std::unique_ptr<UsbTransport> LibusbBackend::Open(const std::string& path) {
+  openDenied_ = false;
   if (!EnsureContext()) return nullptr;
   libusb_device** list = nullptr;
   const ssize_t count = libusb_get_device_list(context_, &list);
@@ -225,6 +226,7 @@ std::unique_ptr<UsbTransport> LibusbBackend::Open(const std::string& path) {
     int result = libusb_open(list[i], &handle);
     if (result != 0) {
       lastError_ = "libusb_open: " + ErrorText(result);
+      openDenied_ = result == LIBUSB_ERROR_ACCESS;
       continue;
     }
     libusb_set_auto_detach_kernel_driver(handle, 1);

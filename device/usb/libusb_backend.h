@@ -24,6 +24,7 @@ class LibusbBackend final : public UsbBackend {
   bool ListDevicePaths(std::vector<std::string>* paths) override;
   std::unique_ptr<UsbTransport> Open(const std::string& path) override;
   std::string LastErrorText() const override { return lastError_; }
+  bool LastOpenDenied() const override { return openDenied_; }
 
  private:
   bool EnsureContext();
@@ -32,6 +33,7 @@ class LibusbBackend final : public UsbBackend {
   std::string configError_;  // set when ZEV_USB_IDS could not be parsed
   libusb_context* context_ = nullptr;
   std::string lastError_;
+  bool openDenied_ = false;
 };
 
 }  // namespace zev

@@ -56,6 +56,8 @@ class UsbBackend {
   // Opens the adapter at `path` and claims its vendor interface; null on failure.
   virtual std::unique_ptr<UsbTransport> Open(const std::string& path) = 0;
   virtual std::string LastErrorText() const { return {}; }
+  // True when the last Open failed because this user may not open the adapter.
+  virtual bool LastOpenDenied() const { return false; }
 };
 
 }  // namespace zev

@@ -1,0 +1,27 @@
+#include "ZEVUtility/core/local_time.h"
+
+#include <time.h>
+
+namespace zev::utility {
+namespace {
+
+class SystemClock final : public LocalClock {
+ public:
+  LocalTime Now() override {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
+  }
+};
+
+}  // namespace
+
+LocalClock& SystemLocalClock() {
+  static SystemClock clock;
+  return clock;
+}
+
+}  // namespace zev::utility
