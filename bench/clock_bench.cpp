@@ -3,31 +3,38 @@
 #include <benchmark/benchmark.h>
 
 #include "device/chip/reset_clock.h"
+#include "tests/support/plain_pll_search.h"
 #include "tests/support/sim_rig.h"
 
 namespace {
 
-// Targets of the PLL search (twice the pixel clock). Without an exact setting the
-// search visits every candidate: 167 MHz (83.5 MHz, 1280x800) and 56.644 MHz have
-// none; 1 kHz is below every output, so nothing ever beats it. 130 MHz (65 MHz,
-// 1024x768) and 125 MHz stop at their first exact hit.
-void BM_FindPllSettings(benchmark::State& state) {
+// Targets of the PLL search (twice the pixel clock). Without an exact setting the plain
+// search visits every candidate: 167 MHz (83.5 MHz, 1280x800) and 56.644 MHz have none;
+// 1 kHz is below every output, so nothing ever beats it. 130 MHz (65 MHz, 1024x768) and
+// 125 MHz stop at their first exact hit. The library's search is measured against the
+// plain one it must agree with (tests/chip/pll_search_test.cpp), in candidates compared
+// and in time.
+template <uint64_t (*Search)(uint32_t, zev::PllSettings*)>
+void PllSearch(benchmark::State& state) {
   const auto target = static_cast<uint32_t>(state.range(0));
   uint64_t candidates = 0;
   for (auto _ : state) {
     zev::PllSettings settings;
-    candidates = zev::FindPllSettingsCounted(target, &settings);
+    candidates = Search(target, &settings);
     benchmark::DoNotOptimize(settings);
   }
   state.counters["candidates"] = static_cast<double>(candidates);
 }
-BENCHMARK(BM_FindPllSettings)
-    ->Arg(167000000)
-    ->Arg(56644000)
-    ->Arg(1000)
-    ->Arg(130000000)
-    ->Arg(125000000)
-    ->Unit(benchmark::kMicrosecond);
+
+void PllTargets(benchmark::internal::Benchmark* b) {
+  b->Arg(167000000)->Arg(56644000)->Arg(1000)->Arg(130000000)->Arg(125000000)->Unit(benchmark::kMicrosecond);
+}
+
+void BM_FindPllSettings(benchmark::State& state) { PllSearch<&zev::FindPllSettingsCounted>(state); }
+BENCHMARK(BM_FindPllSettings)->Apply(PllTargets);
+
+void BM_PlainPllSearch(benchmark::State& state) { PllSearch<&zev::testing::PlainPllSearch>(state); }
+BENCHMARK(BM_PlainPllSearch)->Apply(PllTargets);
 
 void BM_FindDcmSettings(benchmark::State& state) {
   for (auto _ : state) {

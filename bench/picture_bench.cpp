@@ -11,7 +11,9 @@
 // chip's pixel format). A third row, BM_PlainReadOfTheFile, times one pread of the same
 // file's pixel bytes into a ready buffer against the same memcpy: the kernel's copy out
 // of the page cache, which any picture path that reads the file pays, so the first
-// row's ratio can be read against this floor.
+// row's ratio can be read against this floor. The picture rows time that plain read in
+// the same iterations too and report the picture path against it (ratio_to_plain_read,
+// 1.0 would be a path that costs no more than reading the file).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,6 +40,7 @@ constexpr size_t kFrameBytes = size_t{kWidth} * kHeight * 3;
 constexpr uint32_t kPacketBytes = kFrameBytes + zev::kMemWriteHeaderBytes;
 // Larger than any register or command packet, smaller than a frame.
 constexpr uint32_t kLargeBulkBytes = 64 * 1024;
+constexpr off_t kPixelOffset = 54;  // the picture file as written has no colour table
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -68,11 +71,16 @@ void PictureAgainstMemcpy(benchmark::State& state, bool adapterStoresFrame, cons
   if (!adapterStoresFrame) dev->transport = &handoff;
 
   const zev::VideoState& vs = rig.ctx().connection.video;
-  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes, 0);
+  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes, 0), frame(kFrameBytes, 0);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("cannot open the picture");
+    return;
+  }
   const uint64_t adapterTransfersBefore = rig.trace().Counters().Transfers();
   const uint64_t adapterBulkBytesBefore = rig.trace().Counters().bulkBytes;
 
-  double pictureSeconds = 0, memcpySeconds = 0;
+  double pictureSeconds = 0, memcpySeconds = 0, readSeconds = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const uint32_t result = zev::GfxDrawBmp24(vs, 0, path.c_str(), kWidth, kHeight);
@@ -80,14 +88,19 @@ void PictureAgainstMemcpy(benchmark::State& state, bool adapterStoresFrame, cons
     std::memcpy(to.data(), from.data(), kFrameBytes);
     benchmark::ClobberMemory();
     const Clock::time_point copied = Clock::now();
-    if (result != zev::kPicDrawn) {
-      state.SkipWithError("picture not drawn");
+    const ssize_t got = pread(fd, frame.data(), kFrameBytes, kPixelOffset);
+    benchmark::ClobberMemory();
+    const Clock::time_point read = Clock::now();
+    if (result != zev::kPicDrawn || got != static_cast<ssize_t>(kFrameBytes)) {
+      state.SkipWithError(result != zev::kPicDrawn ? "picture not drawn" : "short read");
       break;
     }
     pictureSeconds += Seconds(start, drawn);
     memcpySeconds += Seconds(drawn, copied);
+    readSeconds += Seconds(copied, read);
     state.SetIterationTime(Seconds(start, drawn));
   }
+  close(fd);
   dev->transport = adapterTransport;
   if (state.error_occurred()) return;
 
@@ -101,6 +114,7 @@ void PictureAgainstMemcpy(benchmark::State& state, bool adapterStoresFrame, cons
   const auto n = static_cast<double>(state.iterations());
   state.counters["memcpy_ms"] = memcpySeconds / n * 1e3;
   state.counters[ratioName] = pictureSeconds / memcpySeconds;
+  state.counters["ratio_to_plain_read"] = pictureSeconds / readSeconds;
   state.counters["transfers_per_picture"] =
       static_cast<double>(rig.trace().Counters().Transfers() - adapterTransfersBefore + handoff.HandedOff()) / n;
   state.counters["bulk_MB_per_picture"] = static_cast<double>(bulkBytes) / n / 1e6;
@@ -122,7 +136,6 @@ void BM_PlainReadOfTheFile(benchmark::State& state) {
     state.SkipWithError("cannot open the picture");
     return;
   }
-  constexpr off_t kPixelOffset = 54;  // the file as written has no colour table
   std::vector<uint8_t> frame(kFrameBytes, 0), from(kFrameBytes, 0x5A), to(kFrameBytes, 0);
   double readSeconds = 0, memcpySeconds = 0;
   for (auto _ : state) {

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core  # ZEVUtility's widgets (Qt 6), offscreen and X platforms, a font
   xvfb xauth                # ZEVUtility on a virtual display (scripts/run-utility.sh, screenshots)
   edid-decode               # the independent reading the EDID report tests compare with
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizers' runtime for the fuzz harnesses
 )
 
 missing=()

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace zev::dntest {
 
@@ -46,6 +48,15 @@ std::vector<std::string> LoaderSearchDirectories() {
   }
   dlclose(program);
   return directories;
+}
+
+bool IsCurrentDirectory(const std::string& directory) {
+  const auto resolve = [](const char* path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path, nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+  };
+  const std::string current = resolve(".");
+  return !current.empty() && resolve(directory.empty() ? "." : directory.c_str()) == current;
 }
 
 }  // namespace zev::dntest

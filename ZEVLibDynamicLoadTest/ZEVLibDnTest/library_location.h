@@ -32,4 +32,8 @@ std::vector<std::string> DefaultCandidates();
 // Entries may be relative, even empty: those mean the current directory.
 std::vector<std::string> LoaderSearchDirectories();
 
+// True when `directory` is the current directory however it is spelled: "/proc/self/cwd",
+// the absolute path, a symbolic link to it, "a/.." and the like (both are resolved).
+bool IsCurrentDirectory(const std::string& directory);
+
 }  // namespace zev::dntest

@@ -61,6 +61,11 @@ bool ZevutilLibrary::OpenFromSystemPath(std::string* why) {
              "' (relative to the current directory); name the file with --library";
       return false;
     }
+    if (IsCurrentDirectory(directory)) {
+      *why = "refusing " + file + ": the library path entry '" + directory +
+             "' is the current directory; name the file with --library";
+      return false;
+    }
     return Open(file, why);
   }
   // Not in those directories: the loader's cache of system libraries.
@@ -71,9 +76,9 @@ bool ZevutilLibrary::OpenFromSystemPath(std::string* why) {
   }
   path_ = LoadedFile(handle_);
   // The cache holds absolute paths; anything else came from a relative directory.
-  if (path_.empty() || path_.front() != '/') {
+  if (path_.empty() || path_.front() != '/' || IsCurrentDirectory(path_.substr(0, path_.rfind('/') + 1))) {
     *why = "refusing " + (path_.empty() ? std::string(kLibraryFileName) : path_) +
-           ": found through a library path entry relative to the current directory; name the file with --library";
+           ": found in the current directory through the library path; name the file with --library";
     dlclose(handle_);
     handle_ = nullptr;
     path_.clear();

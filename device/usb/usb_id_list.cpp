@@ -25,6 +25,25 @@ bool ParseHex16(std::string_view text, uint16_t* value) {
   return true;
 }
 
+// A bad item as an error message shows it: at most kShownChars characters of it, with
+// anything unprintable escaped, so a long or binary variable cannot flood the message.
+constexpr size_t kShownChars = 24;
+
+std::string Quoted(std::string_view item) {
+  std::string shown = "'";
+  for (size_t i = 0; i < item.size() && i < kShownChars; ++i) {
+    const auto c = static_cast<unsigned char>(item[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      shown += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    }
+  }
+  shown += item.size() > kShownChars ? "'... (" + std::to_string(item.size()) + " characters)" : "'";
+  return shown;
+}
+
 }  // namespace
 
 std::vector<UsbId> DefaultUsbIds() { return {kBuiltInUsbId, kProgrammedUsbId}; }
@@ -32,7 +51,7 @@ std::vector<UsbId> DefaultUsbIds() { return {kBuiltInUsbId, kProgrammedUsbId}; }
 bool ParseUsbIdList(std::string_view text, std::vector<UsbId>* ids, std::string* error) {
   std::vector<UsbId> parsed;
   size_t start = 0;
-  while (start <= text.size()) {
+  for (size_t number = 1; start <= text.size(); ++number) {
     const size_t comma = text.find(',', start);
     const std::string_view item =
         text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
@@ -40,7 +59,8 @@ bool ParseUsbIdList(std::string_view text, std::vector<UsbId>* ids, std::string*
     UsbId id{};
     if (colon == std::string_view::npos || !ParseHex16(item.substr(0, colon), &id.vendor) ||
         !ParseHex16(item.substr(colon + 1), &id.product)) {
-      *error = "cannot parse '" + std::string(item) + "' (expected vvvv:pppp in hexadecimal, separated by commas)";
+      *error = "cannot parse item " + std::to_string(number) + ", " + Quoted(item) +
+               " (expected vvvv:pppp in hexadecimal, separated by commas)";
       return false;
     }
     parsed.push_back(id);

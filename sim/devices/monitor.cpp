@@ -1,10 +1,6 @@
 #include "sim/devices/monitor.h"
 
-#include <cerrno>
 #include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "sim/units/i2c_master_unit.h"
@@ -34,16 +30,19 @@ std::optional<uint8_t> Monitor::ReadRegister(uint8_t reg) {
   return edid_[reg % partSize];
 }
 
-std::vector<uint8_t> ReadEdidFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw std::runtime_error("EDID file '" + path + "' cannot be read: " + std::strerror(errno));
+std::vector<uint8_t> ReadEdidFile(const std::string& path, FileKinds kinds) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadFileBounded(path, kMaxEdidBytes + 1, kinds, &bytes, &reason)) {
+    throw std::runtime_error("EDID file '" + path + "' cannot be read: " + reason);
   }
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw std::runtime_error("EDID file '" + path + "' cannot be read");
   if (bytes.size() < kBlockSize) {
     throw std::runtime_error("EDID file '" + path + "' holds " + std::to_string(bytes.size()) +
                              " bytes; an EDID block has 128");
+  }
+  if (bytes.size() > kMaxEdidBytes) {
+    throw std::runtime_error("EDID file '" + path + "' is longer than " + std::to_string(kMaxEdidBytes) +
+                             " bytes, the most an EDID can hold");
   }
   return bytes;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/file_io.h"
 #include "sim/devices/i2c_target.h"
 
 namespace zev::sim {
@@ -46,9 +47,13 @@ inline constexpr uint8_t kMonitorDdcAddress = 0xA0;
 // A real 1920 x 1080 monitor's EDID (the base block and its CTA extension), the one a
 // monitor gets unless a file is given.
 std::span<const uint8_t> DefaultMonitorEdid();
-// The bytes of an EDID file. Throws std::runtime_error, naming the file, when it
-// cannot be read or is shorter than one 128-byte block.
-std::vector<uint8_t> ReadEdidFile(const std::string& path);
+// The most an EDID can hold: the base block and 255 extension blocks.
+inline constexpr size_t kMaxEdidBytes = 256 * 128;
+// The bytes of an EDID file: a regular file, or also a pipe when `kinds` allows it
+// (read once, to its end). Throws std::runtime_error, naming the file, when it cannot
+// be read, is of another kind, is shorter than one 128-byte block or longer than
+// kMaxEdidBytes (at most one byte more is read).
+std::vector<uint8_t> ReadEdidFile(const std::string& path, FileKinds kinds = FileKinds::Regular);
 
 // Where the monitor's DDC lines are wired: the bus of I2C port 2 (selector 0), the bus
 // of I2C port 1 (selector 1), or no monitor at all.

@@ -1,37 +1,26 @@
 #include "sim/host/adapter_factory.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "device/eeprom/eeprom_image_builder.h"
+#include "sim/core/file_io.h"
 #include "sim/devices/monitor.h"
 
 namespace zev::sim::host {
 namespace {
 
-// The part's content: the image followed by erased bytes.
+// The part's content: the image followed by erased bytes. Read once, so a pipe will do.
 bool LoadImage(const std::string& path, uint32_t partSize, std::vector<uint8_t>* part, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (file == nullptr) {
-    *error = "cannot read EEPROM image '" + path + "': " + std::strerror(errno);
+  std::string reason;
+  if (!ReadFileBounded(path, partSize + 1, FileKinds::RegularOrPipe, part, &reason)) {
+    *error = "cannot read EEPROM image '" + path + "': " + reason;
     return false;
   }
-  part->assign(partSize + 1, 0xFF);
-  const size_t length = std::fread(part->data(), 1, part->size(), file);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    *error = "cannot read EEPROM image '" + path + "': " + std::strerror(readErrno);
-    return false;
-  }
-  if (length > partSize) {
+  if (part->size() > partSize) {
     *error = "EEPROM image '" + path + "' is longer than the " + std::to_string(partSize) + "-byte part";
     return false;
   }
-  part->resize(partSize);
+  part->resize(partSize, 0xFF);
   return true;
 }
 
@@ -41,7 +30,7 @@ bool BuildBoard(const HostOptions& options, BoardDescription* board, std::string
   if (options.monitorEdidFile || options.monitorBus) board->monitorBus = options.monitorBus.value_or(MonitorBus::Port2);
   if (options.monitorEdidFile) {
     try {
-      board->monitorEdid = ReadEdidFile(*options.monitorEdidFile);
+      board->monitorEdid = ReadEdidFile(*options.monitorEdidFile, FileKinds::RegularOrPipe);
     } catch (const std::exception& e) {
       *error = e.what();
       return false;

@@ -5,7 +5,6 @@
 namespace zev::sim::host {
 
 // Line exchange on the control socket, shared by zev-sim and `zev-sim ctl`.
-inline constexpr int kServerTimeoutMs = 2000;
 inline constexpr int kClientTimeoutMs = 30000;
 inline constexpr size_t kMaxLineBytes = 4096;
 

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "sim/host/adapter_factory.h"
 #include "sim/host/child_environment.h"
@@ -36,6 +40,25 @@ void KeepStandardStreamsOpen() {
   }
 }
 
+// The testbed and the control socket are made in TMPDIR (GLib's temporary directory,
+// /tmp when unset); GLib aborts when it cannot make the testbed there.
+bool CheckTempDirectory(std::string* error) {
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp == nullptr || *tmp == '\0') return true;
+  struct stat info {};
+  std::string problem;
+  if (stat(tmp, &info) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISDIR(info.st_mode)) {
+    problem = "not a directory";
+  } else if (access(tmp, W_OK | X_OK) != 0) {
+    problem = std::string("not writable: ") + std::strerror(errno);
+  }
+  if (problem.empty()) return true;
+  *error = std::string("TMPDIR '") + tmp + "': " + problem + " (set it to a writable directory or unset it)";
+  return false;
+}
+
 }  // namespace
 
 int RunHost(char** argv) {
@@ -49,6 +72,7 @@ int RunHost(char** argv) {
     std::fputs(kHostUsage, stdout);
     return 0;
   }
+  if (!CheckTempDirectory(&error)) return Fail(kHostFailed, error);
   // Before any file is read: a restart would find a pipe already drained.
   RunUnderUmockdevPreload(argv);
   // Files named on the command line are opened before the testbed exists: from then

@@ -21,6 +21,9 @@ constexpr uint32_t kCapabilities = USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_
 
 constexpr size_t kSetupBytes = 8;
 
+// The driver a claimed interface is bound to, as the kernel names it.
+constexpr char kUsbfsDriver[] = "usbfs";
+
 // Fetches `length` bytes of client memory that the pointer at `offset` in `parent`
 // points to (one round trip to the client).
 GRef<UMockdevIoctlData> Resolve(UMockdevIoctlData* parent, size_t offset, size_t length) {
@@ -177,6 +180,10 @@ void UsbfsNode::RecordVanishedTransfer(UMockdevIoctlData* arg) {
   setup_.adapter->RecordVanishedTransfer(address);
 }
 
+// Claims follow the kernel: an interface belongs to one open file at a time, so a
+// second program (or a second open of the node) gets EBUSY while another holds it.
+// A claimed interface counts as bound to the driver "usbfs", which is what libusb's
+// detach-and-claim (DISCONNECT_CLAIM except "usbfs") checks against.
 long UsbfsNode::ClaimInterface(Client& client, unsigned long request, UMockdevIoctlData* arg, int& err) {
   unsigned number = 0;
   if (request == USBDEVFS_DISCONNECT_CLAIM) {
@@ -185,15 +192,30 @@ long UsbfsNode::ClaimInterface(Client& client, unsigned long request, UMockdevIo
       err = EFAULT;
       return -1;
     }
-    number = As<usbdevfs_disconnect_claim>(claim)->interface;
-  } else {
-    auto value = Resolve(arg, 0, sizeof(unsigned));
-    if (!value) {
-      err = EFAULT;
+    const auto* wanted = As<usbdevfs_disconnect_claim>(claim);
+    number = wanted->interface;
+    if (number >= InterfaceCount()) {
+      err = EINVAL;
       return -1;
     }
-    number = *As<unsigned>(value);
+    if (Client* holder = ClaimHolder(number)) {
+      const bool usbfs = std::strncmp(wanted->driver, kUsbfsDriver, sizeof wanted->driver) == 0;
+      if (((wanted->flags & USBDEVFS_DISCONNECT_CLAIM_IF_DRIVER) != 0 && !usbfs) ||
+          ((wanted->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) != 0 && usbfs)) {
+        err = EBUSY;
+        return -1;
+      }
+      holder->claimed.erase(number);  // the holder is disconnected from it
+    }
+    client.claimed.insert(number);
+    return 0;
   }
+  auto value = Resolve(arg, 0, sizeof(unsigned));
+  if (!value) {
+    err = EFAULT;
+    return -1;
+  }
+  number = *As<unsigned>(value);
   if (number >= InterfaceCount()) {
     err = ENOENT;
     return -1;
@@ -205,8 +227,20 @@ long UsbfsNode::ClaimInterface(Client& client, unsigned long request, UMockdevIo
     }
     return 0;
   }
+  if (client.claimed.count(number) != 0) return 0;
+  if (ClaimHolder(number) != nullptr) {
+    err = EBUSY;
+    return -1;
+  }
   client.claimed.insert(number);
   return 0;
+}
+
+UsbfsNode::Client* UsbfsNode::ClaimHolder(unsigned number) {
+  for (auto& entry : clients_) {
+    if (entry.second.claimed.count(number) != 0) return &entry.second;
+  }
+  return nullptr;
 }
 
 long UsbfsNode::SubmitUrb(Client& client, UMockdevIoctlData* arg, int& err) {

@@ -60,7 +60,7 @@ class UsbfsNode {
   struct Client {
     std::deque<Urb> completed;  // in completion order
     std::list<Urb> pending;     // IN URBs waiting for data from the device
-    std::set<unsigned> claimed;
+    std::set<unsigned> claimed;  // interfaces this open file holds; closing it releases them
     size_t readOffset = 0;
   };
 
@@ -79,6 +79,8 @@ class UsbfsNode {
   // records it as it records one through any stale handle.
   void RecordVanishedTransfer(UMockdevIoctlData* arg);
   long ClaimInterface(Client& client, unsigned long request, UMockdevIoctlData* arg, int& err);
+  // The client (open file) that holds interface `number`, if any.
+  Client* ClaimHolder(unsigned number);
   void Complete(Client& client, Urb urb, int status, uint32_t actualLength);
 
   // The client's state; the first sight of a client registers it (bus lock held).

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t kModelledStatusBits =
     DC_STS_RUNNING | DC_STS_VBLANK_INT_ | DC_STS_BLANKED | DC_STS_BLANK_PENDING_ | DC_STS_BLANK_INT_;
-constexpr uint32_t kInterruptBits = DC_STS_VBLANK_INT_ | DC_STS_BLANK_INT_;
 
 // A packed register field: the value programmed minus one in 12 bits.
 uint32_t High(uint32_t reg) { return ((reg >> 16) & 0xFFF) + 1; }

@@ -54,8 +54,8 @@ TEST(ZevSimCapture, WritesWhatTheMonitorShows) {
   EXPECT_THAT(lines, has("ctl capture -> error: usage: capture [N] FILE [exit 1]"));
   EXPECT_THAT(lines, has("ctl capture 2 " + file +
                          " -> error: no adapter '2' (adapters are numbered 1 to 1) [exit 1]"));
-  EXPECT_THAT(lines, has("ctl capture 1 " + (dir / "missing" / "x.bmp").string() + " -> error: cannot create " +
-                         (dir / "missing" / "x.bmp").string() + ": No such file or directory [exit 1]"));
+  EXPECT_THAT(lines, has("ctl capture 1 " + (dir / "missing" / "x.bmp").string() + " -> error: cannot create a file in the folder '" +
+                         (dir / "missing").string() + "': No such file or directory [exit 1]"));
 
   // 4 x 2 pixels, 12-byte rows, bottom row first: the red pixel starts the top row.
   std::ifstream in(file, std::ios::binary);

@@ -49,9 +49,14 @@ class LibrarySearch : public ::testing::Test {
 
 const std::string kLoadedAndAsked = "DRAM Size = 33554431 \n";
 
-// Empty and relative entries of LD_LIBRARY_PATH mean the current directory.
+// Empty and relative entries of LD_LIBRARY_PATH mean the current directory, and so do
+// absolute ones that lead there: through /proc, a symbolic link or a detour.
 TEST_F(LibrarySearch, LibraryInTheCurrentDirectoryIsNotTaken) {
-  for (const std::string searchPath : {"", ".", ":/nonexistent", "../cwd"}) {
+  fs::create_directory_symlink(root_ / "cwd", root_ / "link");
+  const std::string cwd = (root_ / "cwd").string();
+  for (const std::string& searchPath :
+       {std::string(), std::string("."), std::string(":/nonexistent"), std::string("../cwd"),
+        std::string("/proc/self/cwd"), "/nonexistent:" + cwd, (root_ / "link").string(), cwd + "/../cwd/"}) {
     const ProcessResult result = Run("LD_LIBRARY_PATH=" + ShellQuote(searchPath), "");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // Choice 2 and then 1 fail to load; 9 ends the program.

@@ -23,6 +23,8 @@
 //   hotplug-watch | hotplug-wait KIND...   libusb's arrival/removal events (as the probe's)
 //   ctl WORDS...                    run `zev-sim ctl WORDS...` and wait for it
 //   probe STEP; STEP; ...           run zev-e2e-probe with these steps, printing its lines
+//   client STEP; STEP; ...          run a second zev-e2e-lib (another client program) with
+//                                   these steps, printing its lines
 //
 // The library's own diagnostic lines (standard output) are sent to standard error, so
 // standard output carries the transcript alone.
@@ -154,7 +156,7 @@ std::string CompareWithFile(const std::vector<uint8_t>& bytes, const std::vector
 }
 
 // "open; write 0x3008 0x2" -> {"open", "write 0x3008 0x2"}
-std::vector<std::string> ProbeSteps(const std::vector<std::string>& words) {
+std::vector<std::string> NestedSteps(const std::vector<std::string>& words) {
   std::string text;
   for (size_t i = 1; i < words.size(); ++i) text += words[i] + " ";
   std::vector<std::string> steps;
@@ -171,18 +173,26 @@ std::vector<std::string> ProbeSteps(const std::vector<std::string>& words) {
   return steps;
 }
 
-void RunProbe(const std::vector<std::string>& steps) {
-  std::vector<std::string> argv = {ZEV_E2E_PROBE_BIN};
+// Runs `program` with `steps` and prints its transcript, each line led by `name`.
+void RunNested(const std::string& program, const std::string& name, const std::vector<std::string>& steps) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), steps.begin(), steps.end());
   const ProcessResult result = RunProcess(argv, kProbeTimeout);
   size_t start = 0;
   while (start < result.out.size()) {
     size_t end = result.out.find('\n', start);
     if (end == std::string::npos) end = result.out.size();
-    PrintLine("probe: " + result.out.substr(start, end - start));
+    PrintLine(name + ": " + result.out.substr(start, end - start));
     start = end + 1;
   }
-  if (result.exitCode != 0) PrintLine("probe: exit " + std::to_string(result.exitCode) + ": " + result.err);
+  if (result.exitCode != 0) PrintLine(name + ": exit " + std::to_string(result.exitCode) + ": " + result.err);
+}
+
+// This program's own file, for a second client.
+std::string OwnProgram() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 class LibClient {
@@ -258,10 +268,10 @@ bool LibClient::Run(const std::vector<std::string>& w) {
     PrintLine("reset: " + std::to_string(zev_.resetDevice()));
   } else if (step == "ctl" && args > 0) {
     PrintLine(RunCtl(w));
-  } else if (step == "probe" && args > 0) {
-    const std::vector<std::string> steps = ProbeSteps(w);
+  } else if ((step == "probe" || step == "client") && args > 0) {
+    const std::vector<std::string> steps = NestedSteps(w);
     if (steps.empty()) return false;
-    RunProbe(steps);
+    RunNested(step == "probe" ? ZEV_E2E_PROBE_BIN : OwnProgram(), step, steps);
   } else {
     return hotplug_.Run(w);
   }

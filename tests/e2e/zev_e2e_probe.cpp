@@ -6,13 +6,22 @@
 //   read ADDR | write ADDR VALUE | bulk BYTES | reads-until-failure MAX
 //   ctl WORDS...       run `zev-sim ctl WORDS...` and wait for it
 //   ctl& WORDS...      start it in the background; ctl-wait waits for it
+//   idle-clients N     open N connections to zev-sim's control socket and keep them
+//                      open without finishing a command (every second one sends part
+//                      of a line)
 //   generation N       adapter N's generation as zev-sim reports it
 //   program-pid PID    rewrite the product ID in the EEPROM (which holds the default image)
 //   descriptors        every device libusb lists: bus-port, VID:PID and the strings
 //   hotplug-watch | hotplug-wait KIND...   libusb's arrival/removal events
 //
 // Exit status 0 when every step ran (a step may report a failure), 2 on a bad script.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,12 +55,15 @@ class Probe {
 
  private:
   bool ProgramProductId(uint16_t productId);
+  // Connections kept open until the probe ends; returns how many were made.
+  unsigned OpenIdleClients(unsigned count);
 
   LibusbBackend backend_;
   LibContext ctx_{Variant::Library, &backend_};
   std::unique_ptr<Process> background_;
   std::vector<std::string> backgroundWords_;
   HotplugSteps hotplug_;
+  std::vector<int> idleClients_;  // closed when the probe exits
 };
 
 // The adapter holds the toolset's default image: only the bytes that differ for the
@@ -71,6 +83,31 @@ bool Probe::ProgramProductId(uint16_t productId) {
     if (wanted[i] != current[i]) ok = EepromWriteByte(dev, i, wanted[i]);
   }
   return GfxEepromErWrDis(dev) && ok;
+}
+
+unsigned Probe::OpenIdleClients(unsigned count) {
+  const char* socketPath = std::getenv("ZEV_SIM_CTL");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socketPath == nullptr || std::strlen(socketPath) >= sizeof address.sun_path) return 0;
+  std::strcpy(address.sun_path, socketPath);
+  // Without waiting on a full backlog (a server that takes clients one at a time would
+  // stall the probe here): retried until the deadline.
+  const auto deadline = std::chrono::steady_clock::now() + kEventTimeout;
+  unsigned connected = 0;
+  while (connected < count && std::chrono::steady_clock::now() < deadline) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) break;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd);
+      std::this_thread::sleep_for(10ms);
+      continue;
+    }
+    if (connected % 2 == 1) (void)!send(fd, "sta", 3, MSG_NOSIGNAL);
+    idleClients_.push_back(fd);
+    ++connected;
+  }
+  return connected;
 }
 
 bool Probe::Run(const std::vector<std::string>& w) {
@@ -133,6 +170,10 @@ bool Probe::Run(const std::vector<std::string>& w) {
   } else if (step == "ctl-wait" && args == 0 && background_) {
     PrintLine(CtlLine(backgroundWords_, background_->Finish(kCtlTimeout)));
     background_.reset();
+  } else if (step == "idle-clients" && args == 1 && Number(w[1])) {
+    const unsigned wanted = *Number(w[1]);
+    const unsigned connected = OpenIdleClients(wanted);
+    PrintLine("idle-clients " + w[1] + ": " + std::to_string(connected) + " connected");
   } else if (step == "generation" && args == 1) {
     const ProcessResult status = RunProcess({ZEV_SIM_BIN, "ctl", "status"}, kCtlTimeout);
     const std::string entry = "| " + w[1] + " ";

@@ -39,6 +39,7 @@ std::vector<BadCommandLine> BadCommandLines() {
   const std::string tooLong = WriteFile("eeprom_600.bin", 600);
   const std::string tooLongFor256 = WriteFile("eeprom_300.bin", 300);
   const std::string shortEdid = WriteFile("edid_100.bin", 100);
+  const std::string longEdid = WriteFile("edid_32769.bin", 32769);
   return {
       {"AdaptersNotANumber", {"--adapters", "two"}, "zev-sim: --adapters: 'two' is not a number from 0 to 16"},
       {"TooManyAdapters", {"--adapters", "17"}, "zev-sim: --adapters: '17' is not a number from 0 to 16"},
@@ -70,6 +71,18 @@ std::vector<BadCommandLine> BadCommandLines() {
       {"ShortMonitorEdid",
        {"--monitor-edid", shortEdid},
        "zev-sim: EDID file '" + shortEdid + "' holds 100 bytes; an EDID block has 128"},
+      {"MonitorEdidIsADirectory", {"--monitor-edid", "/"}, "zev-sim: EDID file '/' cannot be read: Is a directory"},
+      // A device without end is not read at all, and no more than an EDID can hold is
+      // read from a file.
+      {"MonitorEdidIsADevice",
+       {"--monitor-edid", "/dev/zero"},
+       "zev-sim: EDID file '/dev/zero' cannot be read: neither a regular file nor a pipe"},
+      {"MonitorEdidLongerThanAnEdid",
+       {"--monitor-edid", longEdid},
+       "zev-sim: EDID file '" + longEdid + "' is longer than 32768 bytes, the most an EDID can hold"},
+      {"EepromIsADevice",
+       {"--eeprom", "/dev/zero"},
+       "zev-sim: cannot read EEPROM image '/dev/zero': neither a regular file nor a pipe"},
       {"BadMonitorPort", {"--monitor-port=3"}, "zev-sim: --monitor-port: '3' is not a monitor port (use 1, 2 or none)"},
       {"BadAudioRate",
        {"--spdif-rate", "44.1k"},
@@ -96,6 +109,21 @@ TEST(ZevSim, RefusesAMissingCommand) {
   const ProcessResult result = RunProcess({ZEV_SIM_BIN, "--adapters", "1"}, kRunTimeout);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_THAT(result.err, HasSubstr("zev-sim: no command given"));
+}
+
+// The testbed and the control socket live in TMPDIR: one that is missing, not a
+// directory or not writable is reported instead of aborting.
+TEST(ZevSim, RefusesAnUnusableTemporaryDirectory) {
+  const std::string file = WriteFile("not_a_directory", 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {"/nonexistent/tmp", "zev-sim: TMPDIR '/nonexistent/tmp': No such file or directory"},
+      {file, "zev-sim: TMPDIR '" + file + "': not a directory"},
+  };
+  for (const auto& [tmpdir, message] : cases) {
+    const ProcessResult result = RunProcess({"env", "TMPDIR=" + tmpdir, ZEV_SIM_BIN, "--", "true"}, kRunTimeout);
+    EXPECT_EQ(result.exitCode, 1) << tmpdir;
+    EXPECT_THAT(result.err, HasSubstr(message));
+  }
 }
 
 TEST(ZevSim, ReportsACommandThatCannotRun) {

@@ -48,6 +48,15 @@ std::vector<Scenario> Scenarios() {
        {"init", "deinit", "ctl unplug 2", "init"},
        {"init: -32766", "deinit: 0", "ctl unplug 2 -> ok unplugged 2", "init: 0"}},
 
+      // An adapter in use is not opened by a second program: its ZEVLibInit fails and its
+      // exports cannot re-open it, while the first goes on working. Once the first lets
+      // go, the second opens it.
+      {"ASecondProgramCannotOpenTheAdapterInUse",
+       {},
+       {"init", "client init; eeprom-size; deinit", "eeprom-size", "deinit", "client init; eeprom-size"},
+       {"init: 0", "client: init: -32765", "client: eeprom-size: -32762, 0", "client: deinit: 0",
+        "eeprom-size: 0, 512", "deinit: 0", "client: init: 0", "client: eeprom-size: 0, 512"}},
+
       // Argument checks come before the device is looked for.
       {"WithoutAnAdapterInitFailsAndExportsReportTheLink",
        {"--adapters", "0"},

@@ -139,7 +139,7 @@ TEST(Bmp24File, UnwritablePathIsReported) {
   testing::TempDir dir;
   std::string error;
   EXPECT_FALSE(WriteBmp24File(RgbPicture(1, 1), dir.File("missing/p.bmp"), &error));
-  EXPECT_EQ(error, "cannot create " + dir.File("missing/p.bmp") + ": No such file or directory");
+  EXPECT_EQ(error, "cannot create a file in the folder '" + dir.File("missing") + "': No such file or directory");
 }
 
 }  // namespace

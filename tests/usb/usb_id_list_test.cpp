@@ -24,6 +24,29 @@ TEST(UsbIdList, RejectsBadText) {
   }
 }
 
+// The message names the bad item and shows at most a short, printable start of it,
+// however long the list or the item is.
+TEST(UsbIdList, ErrorQuotesOnlyTheBadItemShortened) {
+  const std::string longItem(120000, '7');
+  const struct {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"1209:0001,abcd:ef01,oops,dead:beef", "item 3, 'oops' ("},
+      {longItem, "item 1, '777777777777777777777777'... (120000 characters) ("},
+      {"1209:0001," + longItem + ",dead:beef", "item 2, '777777777777777777777777'... (120000 characters) ("},
+      {"12\x1b[2J:0001", "item 1, '12\\x1b[2J:0001' ("},
+      {std::string("1209:00\0" "1", 9), "item 1, '1209:00\\x001' ("},
+  };
+  for (const auto& c : cases) {
+    std::vector<UsbId> ids;
+    std::string error;
+    EXPECT_FALSE(ParseUsbIdList(c.text, &ids, &error));
+    EXPECT_NE(error.find(c.quoted), std::string::npos) << error;
+    EXPECT_LT(error.size(), 150u) << error;
+  }
+}
+
 TEST(UsbIdList, EnvironmentAddsToTheDefaults) {
   std::vector<UsbId> ids;
   std::string error;

@@ -1,13 +1,6 @@
 // Writing 24-bit BMP files: the virtual adapter's captures and the utility's default
 // pictures.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "device/core/atomic_file.h"
 #include "device/video/picture/rgb_picture.h"
 
 namespace zev {
@@ -24,33 +17,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 
 constexpr uint32_t kHeaderBytes = 14 + 40;
 constexpr uint32_t kPixelsPerMetre = 2835;  // 72 dpi
-
-std::string Failure(const char* what, const std::string& path, int error) {
-  return std::string(what) + " " + path + ": " + std::strerror(error);
-}
-
-// A new file beside `path` (same folder, so the rename stays on one file system),
-// created exclusively with the usual permissions (0666 less the umask).
-int CreateSibling(const std::string& path, std::string* name) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *name = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -96,23 +62,9 @@ bool WriteBmp24File(const RgbPicture& picture, const std::string& path, std::str
     *error = "picture too large for a BMP file";
     return false;
   }
-  std::string temporary;
-  const int fd = CreateSibling(path, &temporary);
-  if (fd < 0) {
-    *error = Failure("cannot create", path, errno);
-    return false;
-  }
-  bool written = WriteAll(fd, file) && ::fsync(fd) == 0;
-  int why = errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    why = errno;
-  }
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  if (written) why = errno;
-  ::unlink(temporary.c_str());
-  *error = Failure("cannot write", path, why);
-  return false;
+  const FileWriteResult result = WriteFileAtomically(path, file);
+  if (!result.ok()) *error = result.error;
+  return result.ok();
 }
 
 }  // namespace zev

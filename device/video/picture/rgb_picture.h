@@ -33,9 +33,9 @@ struct RgbPicture {
 // rows bottom-up, blue-green-red, each padded to a multiple of 4 bytes. Empty when the
 // picture is too large for the format's 32-bit sizes.
 std::vector<uint8_t> EncodeBmp24(const RgbPicture& picture);
-// Writes that file: into a new file beside `path`, flushed to the disk, then renamed
-// over `path`, so a reader never sees half a picture and a failed write leaves an
-// existing file as it was. False with the reason in `error`.
+// Writes that file with WriteFileAtomically: a reader never sees half a picture, a failed
+// write leaves an existing file as it was, and what is not a regular file (a FIFO, a
+// device) is refused untouched. False with the reason in `error`.
 bool WriteBmp24File(const RgbPicture& picture, const std::string& path, std::string* error);
 
 }  // namespace zev

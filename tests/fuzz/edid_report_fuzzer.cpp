@@ -1,6 +1,7 @@
 // libFuzzer harness for the utility's EDID report: any bytes a monitor (or a file
 // given to the command-line tool) may deliver. Besides surviving them, the report must
 // stay consistent with itself; a broken invariant stops the run.
+// Seeds: data/edid/*.bin
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

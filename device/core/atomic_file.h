@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace zev::utility {
+namespace zev {
 
 // Replaces a file's content so that the file always holds either all of its old bytes
 // or all of the new ones, never a part (a crash, a full disk or a lost adapter in
@@ -19,8 +19,9 @@ namespace zev::utility {
 //   nothing is refused.
 // - Refused before anything is written: a folder that does not exist or cannot be
 //   written, a target that is a folder or not a regular file, an empty path.
-// Names are bytes on this platform: give UTF-16 names as std::filesystem::path of
-// their UTF-8 form (ToUtf8), and non-ASCII names arrive exactly.
+// Names are bytes on this platform: give names as std::filesystem::path of their UTF-8
+// form, and non-ASCII names arrive exactly. Nothing here ever waits for another process:
+// a FIFO or a device in the target's place is refused, never opened.
 struct FileWriteResult {
   enum class Failure {
     kNone,
@@ -34,4 +35,4 @@ struct FileWriteResult {
 // On failure the target is as it was and the temporary file is removed.
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
-}  // namespace zev::utility
+}  // namespace zev

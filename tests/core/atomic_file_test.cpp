@@ -1,4 +1,4 @@
-#include "ZEVUtility/rules/atomic_file.h"
+#include "device/core/atomic_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "ZEVUtility/rules/utf16.h"
 #include "tests/support/temp_dir.h"
 
-namespace zev::utility {
+namespace zev {
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,10 +92,10 @@ TEST(AtomicFile, WritesNewFilesAndReplacesOldOnes) {
 
 TEST(AtomicFile, NonAsciiNamesArriveExactly) {
   TempDir dir;
-  const std::u16string name = u"Größe € \U0001F600.bin";
-  ASSERT_TRUE(WriteFileAtomically(dir.path() / ToUtf8(name), kNew).ok());
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80.bin"});
-  EXPECT_EQ(ReadFileBytes(dir.File(ToUtf8(name))), kNew);
+  const std::string name = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80.bin";  // Größe € 😀.bin
+  ASSERT_TRUE(WriteFileAtomically(dir.path() / name, kNew).ok());
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+  EXPECT_EQ(ReadFileBytes(dir.File(name)), kNew);
 }
 
 TEST(AtomicFile, LinksAreFollowed) {
@@ -151,6 +151,23 @@ TEST(AtomicFile, RefusesWithoutTouchingAnything) {
   fs::permissions(readOnly, fs::perms(0755));
 }
 
+// A device node in the target's place (a capture or a save aimed at /dev/null) is left
+// as it is: replacing it by a regular file would break every program that uses it.
+TEST(AtomicFile, LeavesADeviceNodeInPlace) {
+  TempDir dir;
+  const fs::path node = dir.path() / "null";
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  const fs::path link = dir.path() / "link.bin";
+  fs::create_symlink(node, link);
+  for (const fs::path& target : {node, link}) {
+    const FileWriteResult result = WriteFileAtomically(target, kNew);
+    EXPECT_EQ(result.failure, FileWriteResult::Failure::kCreate) << target;
+    EXPECT_NE(result.error.find("not a regular file"), std::string::npos) << result.error;
+  }
+  EXPECT_TRUE(fs::is_character_file(node));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link.bin", "null"}));
+}
+
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
   TempDir dir;
   const fs::path file = dir.path() / "image.bin";
@@ -174,4 +191,4 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
 }
 
 }  // namespace
-}  // namespace zev::utility
+}  // namespace zev

@@ -1,5 +1,6 @@
 // Serial numbers and the serial field of image files, from arbitrary input: the
 // first bytes are UTF-16 texts (current and maximum serial), the rest an image file.
+// Seeds: generated/eeprom
 #include <cstddef>
 #include <cstdint>
 #include <span>

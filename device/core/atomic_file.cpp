@@ -1,4 +1,4 @@
-#include "ZEVUtility/rules/atomic_file.h"
+#include "device/core/atomic_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,15 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zev::utility {
+namespace zev {
 namespace {
 
 namespace fs = std::filesystem;
 
 using Failure = FileWriteResult::Failure;
 
+FileWriteResult Fail(Failure failure, const std::string& what, const fs::path& path, const std::string& reason) {
+  return {failure, what + " '" + path.string() + "': " + reason};
+}
 FileWriteResult Fail(Failure failure, const std::string& what, const fs::path& path, int errnoValue) {
-  return {failure, what + " '" + path.string() + "': " + std::generic_category().message(errnoValue)};
+  return Fail(failure, what, path, std::generic_category().message(errnoValue));
 }
 
 // The file a write to `path` lands in: the path itself, or where its link points.
@@ -79,7 +82,7 @@ FileWriteResult WriteFileAtomically(const fs::path& path, std::span<const uint8_
   if (!exists && errno != ENOENT) return Fail(Failure::kCreate, "cannot write", target, errno);
   if (exists && S_ISDIR(old.st_mode)) return Fail(Failure::kCreate, "cannot write", target, EISDIR);
   if (exists && !S_ISREG(old.st_mode)) {
-    return Fail(Failure::kCreate, "cannot replace what is not a regular file", target, EINVAL);
+    return Fail(Failure::kCreate, "cannot write", target, "not a regular file");
   }
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -105,4 +108,4 @@ FileWriteResult WriteFileAtomically(const fs::path& path, std::span<const uint8_
   return {};
 }
 
-}  // namespace zev::utility
+}  // namespace zev

@@ -1,4 +1,5 @@
 // The save's target file name and the chosen-path split, from arbitrary UTF-16 text.
+// Seeds: fuzz/seeds/target_file_name
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,6 @@
 // The byte edit dialog's checks, from arbitrary value and address texts: the first
 // byte says how many UTF-16 characters of the rest are the value text.
+// Seeds: fuzz/seeds/byte_edit
 #include <cstddef>
 #include <cstdint>
 #include <string>

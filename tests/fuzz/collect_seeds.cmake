@@ -1,0 +1,27 @@
+# Gathers a harness's seeds into one directory, as libFuzzer takes them:
+#   cmake -DDEST=DIR -DSOURCES="SOURCE|SOURCE..." -P collect_seeds.cmake
+# A SOURCE is a directory (every file under it) or DIR/PATTERN (the files under DIR whose
+# names match PATTERN, e.g. .../edid/*.bin, so an index file is not taken for an input).
+file(REMOVE_RECURSE ${DEST})
+file(MAKE_DIRECTORY ${DEST})
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+foreach(source ${SOURCES})
+  if(IS_DIRECTORY ${source})
+    set(dir ${source})
+    set(pattern "*")
+  else()
+    get_filename_component(dir ${source} DIRECTORY)
+    get_filename_component(pattern ${source} NAME)
+  endif()
+  if(NOT IS_DIRECTORY ${dir})
+    message(FATAL_ERROR "seed directory ${dir} does not exist")
+  endif()
+  get_filename_component(prefix ${dir} NAME)
+  file(GLOB_RECURSE files ${dir}/${pattern})
+  foreach(file ${files})
+    file(RELATIVE_PATH relative ${dir} ${file})
+    string(REPLACE "/" "_" flat ${relative})
+    file(COPY_FILE ${file} ${DEST}/${prefix}_${flat})
+  endforeach()
+endforeach()
+file(TOUCH ${DEST}/.collected)
