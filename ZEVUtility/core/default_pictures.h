@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -8,23 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ZEVUtility/rules/picture_list.h"
+
 namespace zev::utility {
 
-// The Display page's default pictures: written as 24-bit BMP files into the current
-// directory the first time each is drawn, deleted at exit.
-struct DefaultPicture {
-  const char* name;
-  int resource;
-  int width;
-  int height;
-};
-inline constexpr std::array<DefaultPicture, 5> kDefaultPictures = {{
-    {"Image_640x480.Bmp", 141, 640, 480},
-    {"Image_800x600.Bmp", 142, 800, 600},
-    {"Image_1280x1024.Bmp", 140, 1280, 1024},
-    {"Image_1920x1080.Bmp", 143, 1920, 1080},
-    {"Image_1440x900.Bmp", 147, 1440, 900},
-}};
+// The Display page's default pictures (kDefaultPictures, ZEVUtility/rules/picture_list.h)
+// are written as 24-bit BMP files into the current directory the first time each is
+// drawn, and deleted at exit.
 
 // Which default picture files this run wrote. At exit only those are deleted: a
 // user's own file of such a name, there before the program wrote one, is drawn as

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ZEVUtility/core/busy_module.h"
+#include "ZEVUtility/core/display_command_port.h"
 
 namespace zev::utility {
 
@@ -30,6 +31,8 @@ struct SharedState {
     if (closeRequest) closeRequest();
   }
   std::function<void()> closeRequest;
+  // The Display page's worker, for commands from other pages (0xC8).
+  DisplayCommandPort displayCommands;
 };
 
 }  // namespace zev::utility

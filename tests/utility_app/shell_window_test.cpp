@@ -18,6 +18,7 @@
 #include "ZEVUtility/app/lamp.h"
 #include "ZEVUtility/app/dialog_layout.h"
 #include "ZEVUtility/app/qt_text.h"
+#include "ZEVUtility/rules/utf16.h"
 #include "ZEVUtility/core/instance_lock.h"
 #include "device/chip/registers.h"
 #include "tests/support/denied_usb_backend.h"
@@ -220,7 +221,7 @@ TEST(MainWindow, YesRunsTheExitCleanUp) {
   std::string error;
   const std::vector<uint8_t> bmp = {'B', 'M'};
   for (const DefaultPicture& picture : kDefaultPictures) {
-    shell.defaultPictures().WriteIfAbsent(shell.startFolder(), picture.name, bmp, &error);
+    shell.defaultPictures().WriteIfAbsent(shell.startFolder(), ToUtf8(picture.name), bmp, &error);
   }
   ASSERT_EQ(shell.defaultPictures().written().size(), 4u);
   rig.sim().ClearTrace();

@@ -11,6 +11,7 @@
 
 #include "ZEVUtility/core/scripted_prompts.h"
 #include "ZEVUtility/core/ui_job_queue.h"
+#include "ZEVUtility/rules/utf16.h"
 #include "device/chip/hw_init.h"
 #include "device/usb/connection.h"
 #include "device/usb/register_access.h"
@@ -144,7 +145,7 @@ TEST(UtilityShellExit, DeletesThePicturesThisRunWroteAndClosesTheLog) {
   std::string error;
   const std::vector<uint8_t> bmp = {'B', 'M'};
   for (const DefaultPicture& picture : kDefaultPictures) {
-    rig.shell.defaultPictures().WriteIfAbsent(rig.shell.startFolder(), picture.name, bmp, &error);
+    rig.shell.defaultPictures().WriteIfAbsent(rig.shell.startFolder(), ToUtf8(picture.name), bmp, &error);
   }
   rig.shell.StartLog();
   ASSERT_TRUE(rig.shell.log().fileLoggingOn());

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <string>
+
+#include "ZEVUtility/app/edid_operations.h"
+#include "ZEVUtility/app/qt_text.h"
+#include "ZEVUtility/rules/edid_timing_list.h"
+#include "tests/utility_app/utility_app_support.h"
+
+namespace zev::utility::testing {
+
+// The program with its Display page shown, and the page's controls by id.
+class DisplayPageRig {
+ public:
+  explicit DisplayPageRig(UtilityRig::Options options = {}) : rig(options) {}
+
+  // Starts the program (if not yet) and shows the Display page; its first preview is drawn.
+  void Open() {
+    if (!rig.started()) rig.Start();
+    rig.window().sheet()->setCurrentIndex(kDisplayPage);
+    page = rig.window().sheet()->displayPage();
+    Settle();
+  }
+  // Lets the page's 10 ms timers and the worker's hand-overs run.
+  static void Settle(int ms = 40) { QTest::qWait(ms); }
+
+  template <typename Widget>
+  Widget* Get(int id) const {
+    auto* widget = qobject_cast<Widget*>(page->control(id));
+    if (widget == nullptr) ADD_FAILURE() << "no control " << id;
+    return widget;
+  }
+  QComboBox* List(int id) const { return Get<QComboBox>(id); }
+  QLineEdit* Box(int id) const { return Get<QLineEdit>(id); }
+  QCheckBox* Check(int id) const { return Get<QCheckBox>(id); }
+  QString Text(int id) const;  // a label's, a box's or the EDID box's text
+  QStringList Entries(int list) const;
+  bool Enabled(int id) const { return page->control(id)->isEnabled(); }
+  QString LampColour(int lamp) const { return page->control(lamp)->accessibleDescription(); }
+
+  void Click(int button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
+  void Tick(int checkBox) { QTest::mouseClick(Check(checkBox), Qt::LeftButton, {}, QPoint(4, Check(checkBox)->height() / 2)); }
+  // Selects the timing entry of that mode (fails when the list has none).
+  void SelectTiming(uint32_t width, uint32_t height, uint32_t refresh);
+  void SelectPicture(const QString& entry);
+  void SetRectangle(const QString& x, const QString& y, const QString& width, const QString& height);
+
+  UtilityRig rig;
+  EDIDOperations* page = nullptr;
+};
+
+}  // namespace zev::utility::testing
