@@ -1,6 +1,9 @@
 #include "tests/utility_app/display_page_support.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace zev::utility::testing {
 
@@ -11,6 +14,20 @@ QString DisplayPageRig::Text(int id) const {
   if (auto* edid = qobject_cast<QPlainTextEdit*>(widget)) return edid->toPlainText();
   ADD_FAILURE() << "no text control " << id;
   return {};
+}
+
+::testing::AssertionResult DisplayPageRig::LogContaining(const std::string& text) {
+  QElapsedTimer waited;
+  waited.start();
+  const QString wanted = QString::fromStdString(text);
+  while (!rig.window().logWindow()->toPlainText().contains(wanted)) {
+    if (waited.elapsed() > 20000) {
+      return ::testing::AssertionFailure() << "the log shows no \"" << text << "\" but:\n"
+                                           << rig.window().logWindow()->toPlainText().toStdString();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 QStringList DisplayPageRig::Entries(int list) const {

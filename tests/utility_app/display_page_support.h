@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,12 +9,19 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <ostream>
 #include <string>
 
 #include "ZEVUtility/app/edid_operations.h"
 #include "ZEVUtility/app/qt_text.h"
 #include "ZEVUtility/rules/edid_timing_list.h"
 #include "tests/utility_app/utility_app_support.h"
+
+// Qt's texts as gtest prints them in a failure.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << "{\"" << list.join("\", \"").toStdString() << "\"}";
+}
 
 namespace zev::utility::testing {
 
@@ -44,6 +53,9 @@ class DisplayPageRig {
   QStringList Entries(int list) const;
   bool Enabled(int id) const { return page->control(id)->isEnabled(); }
   QString LampColour(int lamp) const { return page->control(lamp)->accessibleDescription(); }
+
+  // Success once the log window shows `text` (line breaks as "\n"); waits up to 20 s.
+  ::testing::AssertionResult LogContaining(const std::string& text);
 
   void Click(int button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
   void Tick(int checkBox) { QTest::mouseClick(Check(checkBox), Qt::LeftButton, {}, QPoint(4, Check(checkBox)->height() / 2)); }

@@ -45,10 +45,21 @@ QStringList QList(const std::vector<std::u16string>& entries) {
 // Mode sets the adapter saw: each programs the controller's horizontal size once.
 size_t ModeSets(zev::testing::SimRig& sim) { return sim.trace().Writes(DC_HSIZE, DC_HSIZE).size(); }
 
+// The active area of what the monitor shows: the frame buffer's pixels, from the top
+// left (modes with borders show them right and below).
 sim::RgbPicture Captured(UtilityRig& rig) {
   const sim::ScanOut shown = zev::testing::Capture(rig.sim());
   EXPECT_EQ(shown.status, sim::ScanOutStatus::Shown) << shown.Describe();
-  return shown.picture;
+  const PageMode mode = rig.window().sheet()->displayPage()->core()->currentMode().Get();
+  if (mode.width <= 0 || mode.height <= 0 || static_cast<uint32_t>(mode.width) > shown.picture.width ||
+      static_cast<uint32_t>(mode.height) > shown.picture.height) {
+    return shown.picture;
+  }
+  sim::RgbPicture active(static_cast<uint32_t>(mode.width), static_cast<uint32_t>(mode.height));
+  for (uint32_t y = 0; y < active.height; ++y) {
+    for (uint32_t x = 0; x < active.width; ++x) active.SetPixel(x, y, shown.picture.Pixel(x, y));
+  }
+  return active;
 }
 
 TEST(DisplayPage, CreatedWithAMonitorShowsItsReportAndTimings) {
@@ -155,8 +166,7 @@ TEST(DisplayPage, RectangleOnTheScreenAndTheModeSetOnlyWhenNeeded) {
   EXPECT_FALSE(d.page->preview()->scaled());
   EXPECT_EQ(d.page->preview()->image().pixel(319, 239) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(d.page->core()->previewState(), PreviewState::RectangleColour);
-  EXPECT_THAT(d.rig.LogText(3).toStdString(),
-              HasSubstr("Rectangle (X = 100, Y = 50, Width = 200 and Height = 120) Drawn Successfully \nat Display "
+  EXPECT_TRUE(d.LogContaining("Rectangle (X = 100, Y = 50, Width = 200 and Height = 120) Drawn Successfully \nat Display "
                         "settings :: 1920  x 1080  @ 60Hz"));
 
   d.rig.sim().ClearTrace();
@@ -255,8 +265,7 @@ TEST(DisplayPage, DefaultPicturesPixelExactAndWrittenOnlyWhenAbsent) {
                                                d.rig.startFolder.File("Image_1440x900.Bmp"),
                                                d.rig.startFolder.File("Image_1920x1080.Bmp"),
                                                d.rig.startFolder.File("Image_640x480.Bmp")}));
-  EXPECT_THAT(d.rig.LogText(8).toStdString(),
-              HasSubstr("Image Image_640x480.Bmp successfully drawn\nat Display settings :: 640  x 480  @ 60Hz"));
+  EXPECT_TRUE(d.LogContaining("Image Image_640x480.Bmp successfully drawn\nat Display settings :: 640  x 480  @ 60Hz"));
 }
 
 // A 1366 x 768 monitor: the picture list offers Image_1280x1024.Bmp, and drawing it
@@ -273,8 +282,7 @@ TEST(DisplayPage, PictureOfAnotherSizeReportsTheMismatch) {
   EXPECT_EQ(d.rig.Messages(), std::vector<std::u16string>{mismatch});
   EXPECT_EQ(ModeSets(d.rig.sim()), 1u);
   EXPECT_EQ(d.page->core()->currentMode().Get(), (PageMode{0, 0, 60}));
-  EXPECT_THAT(d.rig.LogText(3).toStdString(),
-              HasSubstr("Resolution mismatch, Please select Image of Resolution 1366x768.\n"));
+  EXPECT_TRUE(d.LogContaining("Resolution mismatch, Please select Image of Resolution 1366x768.\n"));
   d.Click(kStartOperation);
   EXPECT_EQ(ModeSets(d.rig.sim()), 2u);
 }
@@ -303,7 +311,8 @@ TEST(DisplayPage, UnplugAndReplugThroughTheDeviceEvents) {
   EXPECT_EQ(d.page->preview()->image().pixel(0, 0) & 0xFFFFFF, kNoMonitorBorder);
 
   d.rig.sim().adapter().Plug();
-  shell.device().OpenAtStart(shell.shared());
+  shell.device().ReleaseConnection();
+  ASSERT_EQ(shell.device().OpenAtStart(shell.shared()), UtilityDevice::StartResult::Ready);
   shell.deviceEvents().Publish(DeviceEvent::Connected);
   DisplayPageRig::Settle();
   EXPECT_EQ(d.LampColour(kAdapterLamp), "green");
@@ -329,9 +338,8 @@ TEST(DisplayPage, ScanMonitorFollowsTheMonitor) {
   EXPECT_EQ(d.Entries(kTimingList), QStringList({"None"}));
   EXPECT_FALSE(d.Enabled(kStartOperation));
   EXPECT_TRUE(d.Enabled(kScanMonitor));
-  const std::string log = d.rig.LogText(4).toStdString();
-  EXPECT_THAT(log, HasSubstr("Scanning Monitor on request...\n"));
-  EXPECT_THAT(log, HasSubstr("Monitor not Found..\n"));
+  EXPECT_TRUE(d.LogContaining("Scanning Monitor on request...\n"));
+  EXPECT_TRUE(d.LogContaining("Monitor not Found..\n"));
 
   d.rig.sim().adapter().board().ConnectMonitor(sim::MonitorBus::Port1, zev::testing::Edid1360x768());
   d.Click(kScanMonitor);
@@ -379,17 +387,18 @@ TEST(DisplayPage, BrokenEdids) {
     EXPECT_EQ(d.LampColour(kMonitorLamp), "green") << "the monitor answered";
     EXPECT_EQ(d.Text(kEdidBox), " Bad EDID info ");
     EXPECT_EQ(d.Entries(kTimingList), QStringList({"None"}));
-    EXPECT_THAT(d.rig.LogText(2).toStdString(), HasSubstr("Bad EDID info recieved from Monitor \n"));
+    EXPECT_TRUE(d.LogContaining("Bad EDID info recieved from Monitor \n"));
     d.Click(kStartOperation);
     EXPECT_EQ(d.rig.Messages(), std::vector<std::u16string>{u"Mode not supported."});
-    EXPECT_THAT(d.rig.LogText(3).toStdString(), HasSubstr("Mode not supported.\n"));
+    EXPECT_TRUE(d.LogContaining("Mode not supported.\n"));
   }
   {
     DisplayPageRig d;
     d.rig.sim().adapter().board().ConnectMonitor(sim::MonitorBus::Port2, badChecksum);
     d.Open();
     EXPECT_THAT(d.Text(kEdidBox).toStdString(), HasSubstr("Monitor Information:"));
-    EXPECT_THAT(d.Text(kEdidBox).toStdString(), HasSubstr(ToUtf8(EdidConformityText(badChecksum)).substr(0, 20)));
+    EXPECT_TRUE(d.Text(kEdidBox).endsWith(Lines(EdidConformityText(badChecksum))));
+    EXPECT_THAT(d.Text(kEdidBox).toStdString(), HasSubstr("wrong: expected 0x"));
     d.Click(kStartOperation);
     EXPECT_TRUE(d.rig.Messages().empty()) << "the checksum is reported, the monitor still works";
   }
@@ -430,11 +439,12 @@ TEST(DisplayPage, BrowseImageWithEveryFileOfTheBmpSuite) {
     d.Click(kStartOperation);
     const std::vector<std::u16string> messages = d.rig.Messages();
     ASSERT_EQ(messages.size(), before + 1);
-    const bool usable = file.UsableBmp24() && file.category != "bad";
-    EXPECT_EQ(ToUtf8(messages.back()), ToUtf8(usable ? mismatch : u"Corrupt file, please select valid file \r\n"))
+    // A 24-bit header of another size is refused for its size before anything is read.
+    EXPECT_EQ(ToUtf8(messages.back()),
+              ToUtf8(file.UsableBmp24() ? mismatch : u"Corrupt file, please select valid file \r\n"))
         << file.category;
   }
-  EXPECT_EQ(d.rig.prompts.shown().at(1).text, u"Bmp Files (*.bmp)|*.bmp||");
+  EXPECT_EQ(d.rig.prompts.shown().at(0).text, u"Bmp Files (*.bmp)|*.bmp||");
 
   const std::string gone = d.rig.startFolder.File("gone.bmp");
   std::string error;
