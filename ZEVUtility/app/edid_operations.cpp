@@ -139,7 +139,8 @@ void EDIDOperations::BuildControls() {
 
   AddTimer(kFirstPreviewTimer);
   AddTimer(kRedrawTimer);
-  for (auto& [id, widget] : controls_) widget->show();
+  // The page is already on screen when its controls are made.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
 }
 
 void EDIDOperations::Create() {

@@ -1,8 +1,11 @@
 #include "tests/utility_app/display_page_support.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QRegularExpression>
 
 namespace zev::utility::testing {
@@ -60,6 +63,19 @@ void DisplayPageRig::SetRectangle(const QString& x, const QString& y, const QStr
   Box(kYBox)->setText(y);
   Box(kWidthBox)->setText(width);
   Box(kHeightBox)->setText(height);
+}
+
+int RunDisplayScreenshotRole(const char* pngPath) {
+  DisplayPageRig d;
+  d.Open();
+  d.Click(kStartOperation);
+  DisplayPageRig::Settle(1000);
+  const QPixmap shot = d.rig.window().screen()->grabWindow(d.rig.window().winId());
+  if (shot.isNull() || !shot.save(QString::fromLocal8Bit(pngPath), "PNG")) {
+    std::fprintf(stderr, "cannot grab the window into %s\n", pngPath);
+    return 1;
+  }
+  return d.rig.Messages().empty() ? 0 : 1;
 }
 
 }  // namespace zev::utility::testing

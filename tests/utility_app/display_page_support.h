@@ -68,4 +68,11 @@ class DisplayPageRig {
   EDIDOperations* page = nullptr;
 };
 
+// The environment variable that makes the test program take the Display page's
+// screenshot instead of running the tests (value: the PNG file to write): the program
+// in-process on the platform Qt was given (xcb under Xvfb), the page shown with the
+// monitor's preferred picture drawn, the main window grabbed from the screen.
+inline constexpr char kDisplayScreenshotRole[] = "ZEV_TEST_DISPLAY_SCREENSHOT";
+int RunDisplayScreenshotRole(const char* pngPath);
+
 }  // namespace zev::utility::testing
