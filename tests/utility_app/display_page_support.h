@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -35,10 +37,21 @@ class DisplayPageRig {
     if (!rig.started()) rig.Start();
     rig.window().sheet()->setCurrentIndex(kDisplayPage);
     page = rig.window().sheet()->displayPage();
-    Settle();
+    // The first preview comes with a 10 ms timer (an inert page draws none).
+    WaitUntil([this] { return !page->preview()->image().isNull() || !page->core()->ready(); });
   }
   // Lets the page's 10 ms timers and the worker's hand-overs run.
   static void Settle(int ms = 40) { QTest::qWait(ms); }
+  // Runs the event loop until `done` holds (true) or 10 s have passed (false).
+  static bool WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+      if (waited.elapsed() > 10000) return false;
+      QTest::qWait(5);
+    }
+    return true;
+  }
 
   template <typename Widget>
   Widget* Get(int id) const {

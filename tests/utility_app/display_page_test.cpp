@@ -166,6 +166,12 @@ TEST(DisplayPage, RectangleOnTheScreenAndTheModeSetOnlyWhenNeeded) {
   EXPECT_FALSE(d.page->preview()->scaled());
   EXPECT_EQ(d.page->preview()->image().pixel(319, 239) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(d.page->core()->previewState(), PreviewState::RectangleColour);
+  // The window restored (0xC6 to the worker): shortly after, the preview is drawn again
+  // from the page's state.
+  d.page->preview()->Show(TestCard(8, 8), true);
+  d.rig.window().sheet()->NotifyWindowRestored();
+  EXPECT_TRUE(DisplayPageRig::WaitUntil([&] { return !d.page->preview()->scaled(); }));
+  EXPECT_EQ(d.page->preview()->image().pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
   EXPECT_TRUE(d.LogContaining("Rectangle (X = 100, Y = 50, Width = 200 and Height = 120) Drawn Successfully \nat Display "
                         "settings :: 1920  x 1080  @ 60Hz"));
 
@@ -174,8 +180,7 @@ TEST(DisplayPage, RectangleOnTheScreenAndTheModeSetOnlyWhenNeeded) {
   EXPECT_EQ(ModeSets(d.rig.sim()), 0u) << "the same timing is not set again";
 
   d.rig.shell().shared().displayCommands.Send(0xC8);
-  DisplayPageRig::Settle();
-  EXPECT_EQ(d.page->core()->currentMode().Get(), kPageModeLost);
+  EXPECT_TRUE(DisplayPageRig::WaitUntil([&] { return d.page->core()->currentMode().Get() == kPageModeLost; }));
   d.Click(kStartOperation);
   EXPECT_EQ(ModeSets(d.rig.sim()), 1u) << "after the chip was re-initialised";
 
@@ -297,7 +302,7 @@ TEST(DisplayPage, UnplugAndReplugThroughTheDeviceEvents) {
 
   d.rig.sim().adapter().Unplug();
   shell.deviceEvents().Publish(DeviceEvent::Disconnected);
-  DisplayPageRig::Settle();
+  ASSERT_TRUE(DisplayPageRig::WaitUntil([&] { return d.Text(kEdidBox) == " No Monitor Connected..."; }));
   EXPECT_EQ(d.LampColour(kAdapterLamp), "red");
   EXPECT_EQ(d.LampColour(kMonitorLamp), "red");
   EXPECT_EQ(d.Text(kAdapterStatusText), "ZEV Device Status: NG");
@@ -314,7 +319,7 @@ TEST(DisplayPage, UnplugAndReplugThroughTheDeviceEvents) {
   shell.device().ReleaseConnection();
   ASSERT_EQ(shell.device().OpenAtStart(shell.shared()), UtilityDevice::StartResult::Ready);
   shell.deviceEvents().Publish(DeviceEvent::Connected);
-  DisplayPageRig::Settle();
+  ASSERT_TRUE(DisplayPageRig::WaitUntil([&] { return d.LampColour(kMonitorLamp) == "green"; }));
   EXPECT_EQ(d.LampColour(kAdapterLamp), "green");
   EXPECT_EQ(d.LampColour(kMonitorLamp), "green");
   EXPECT_EQ(d.Entries(kTimingList), timings);
@@ -350,7 +355,8 @@ TEST(DisplayPage, ScanMonitorFollowsTheMonitor) {
   EXPECT_TRUE(d.rig.Messages().empty());
 }
 
-// "None" stands for no mode; the check boxes must choose one operation.
+// The check boxes must choose one operation; another page's operation keeps the page off
+// the device.
 TEST(DisplayPage, StartRefusals) {
   DisplayPageRig d;
   d.Open();
@@ -359,13 +365,17 @@ TEST(DisplayPage, StartRefusals) {
   d.Check(kSelectRectangle)->setChecked(false);
   d.Check(kSelectPicture)->setChecked(false);
   d.Click(kStartOperation);
+  // While another page owns the device, Start, Stop (a chip bring-up) and Scan Monitor
+  // (an EDID read) leave it alone.
   d.rig.shell().shared().busyModule.Claim(kBusyDram);
-  d.Click(kStartOperation);
+  d.rig.sim().ClearTrace();
+  for (int button : {kStartOperation, kStopOperation, kScanMonitor}) d.Click(button);
+  EXPECT_EQ(d.rig.sim().trace().Counters().Transfers(), 0u);
   d.rig.shell().shared().busyModule.Release();
+  const std::u16string busy = u"Busy In processing for Module: DRAM ";
   EXPECT_EQ(d.rig.Messages(),
             (std::vector<std::u16string>{u"Only one operation can be seleted Either Picture Draw or Rectangle Draw.",
-                                         u"Please select operation to perform.",
-                                         u"Busy In processing for Module: DRAM "}));
+                                         u"Please select operation to perform.", busy, busy, busy}));
   EXPECT_EQ(d.rig.prompts.shown().at(0).icon, PromptIcon::Information);
   EXPECT_TRUE(d.Enabled(kStartOperation));
 }
