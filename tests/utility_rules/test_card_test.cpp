@@ -193,7 +193,7 @@ TEST(DefaultPictureFile, WrittenOnceAndReadBackByImageMagick) {
   EXPECT_EQ(testing::ReadFileBytes(path), own);
 
   EXPECT_EQ(EnsureDefaultPictureFile(kDefaultPictures[0], other.File("missing"), &error), "");
-  EXPECT_EQ(error, "cannot create " + other.File("missing/Image_640x480.Bmp") + ": No such file or directory");
+  EXPECT_EQ(error, "cannot create a file in the folder '" + other.File("missing") + "': No such file or directory");
   EXPECT_EQ(PictureFilePath(u"/home/ute/Größe.bmp", "/tmp"), "/home/ute/Größe.bmp");
 }
 
