@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zev::tool {
+
+// The utility's UTF-16 text with CR LF line ends as UTF-8 with LF line ends, as a
+// terminal and a script read it.
+std::string PlainText(std::u16string_view text);
+
+}  // namespace zev::tool

@@ -1,0 +1,78 @@
+#include "tools/zevtool/zevtool.h"
+
+#include <unistd.h>
+
+#include "tools/zevtool/command_line.h"
+#include "tools/zevtool/commands.h"
+
+#ifndef ZEVTOOL_VERSION
+#define ZEVTOOL_VERSION "unknown"
+#endif
+
+namespace zev::tool {
+namespace {
+
+// The device library's diagnostic lines, kept off standard output.
+class StreamDiagSink final : public DiagSink {
+ public:
+  explicit StreamDiagSink(std::FILE* stream) : stream_(stream) {}
+  void Write(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stream_);
+    std::fflush(stream_);
+  }
+
+ private:
+  std::FILE* stream_;
+};
+
+CommandResult Run(const Invocation& run, ToolEnvironment& env) {
+  switch (run.command) {
+    case Command::kHelp: {
+      CommandResult result;
+      result.text = HelpText();
+      result.data.Set("help", HelpText());
+      return result;
+    }
+    case Command::kVersion: {
+      CommandResult result;
+      result.text = std::string("zevtool ") + ZEVTOOL_VERSION + "\n";
+      result.data.Set("version", ZEVTOOL_VERSION);
+      return result;
+    }
+    case Command::kEdid:
+      return RunEdid(run, env);
+    case Command::kDrawRect:
+    case Command::kDrawPicture:
+      return RunDraw(run, env);
+    case Command::kHdmiOn:
+    case Command::kHdmiOff:
+      return RunHdmi(run, env);
+    default:
+      return Failure(kExitUsage, "'" + run.name + "' is not available in this version");
+  }
+}
+
+}  // namespace
+
+int RunZevtool(const std::vector<std::string>& args, UsbBackend& backend, std::FILE* out, std::FILE* err) {
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  if (!parsed.invocation) {
+    const CommandResult usage = Failure(kExitUsage, parsed.error);
+    EmitResult(usage, nullptr, parsed.json, out, err);
+    if (!parsed.json) std::fputs("usage: zevtool [--json] [--device PATH] COMMAND [ARGUMENTS] (see --help)\n", err);
+    return usage.exit;
+  }
+  const Invocation& run = *parsed.invocation;
+  StreamDiagSink diag(err);
+  ToolProgress progress(err, isatty(fileno(err)) == 1);
+  ToolEnvironment env{backend, diag, progress};
+  CommandResult result = Run(run, env);
+  progress.Finish();
+  // A stop asked for while the last step ran: the work is done, but the caller wanted
+  // it ended, so say so; a finished write is still reported as such in the data.
+  if (InterruptRequested() && result.ok()) result = Interrupted("after the last step completed");
+  EmitResult(result, run.name.c_str(), run.json, out, err);
+  return result.exit;
+}
+
+}  // namespace zev::tool
