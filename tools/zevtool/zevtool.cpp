@@ -39,6 +39,8 @@ CommandResult Run(const Invocation& run, ToolEnvironment& env) {
       result.data.Set("version", ZEVTOOL_VERSION);
       return result;
     }
+    case Command::kList:
+      return RunList(run, env);
     case Command::kEdid:
       return RunEdid(run, env);
     case Command::kDrawRect:
