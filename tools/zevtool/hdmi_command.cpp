@@ -40,6 +40,7 @@ std::string Joined(const std::vector<std::u16string>& lines) {
   for (const std::u16string& line : lines) {
     std::string plain = PlainText(line);
     while (!plain.empty() && (plain.back() == '\n' || plain.back() == ' ')) plain.pop_back();
+    plain.erase(0, plain.find_first_not_of(' '));
     text += (text.empty() ? "" : "; ") + plain;
   }
   return text;
