@@ -91,14 +91,13 @@ TEST(ZevtoolDraw, RectangleOnTheChosenModeIsWhatTheMonitorShows) {
 
   const auto screen = Captured(dir, run);
   ASSERT_TRUE(screen);
-  // 640 x 480 runs with a border round the frame buffer's picture.
+  // The 640 x 480 timing has border pixels after the frame buffer's picture (right
+  // and bottom); the picture itself starts at the top left.
   ASSERT_GE(screen->width, 640u);
   ASSERT_GE(screen->height, 480u);
-  const uint32_t left = (screen->width - 640) / 2;
-  const uint32_t top = (screen->height - 480) / 2;
   RgbPicture shown(640, 480);
   for (uint32_t y = 0; y < 480; ++y) {
-    for (uint32_t x = 0; x < 640; ++x) shown.SetPixel(x, y, screen->Pixel(left + x, top + y));
+    for (uint32_t x = 0; x < 640; ++x) shown.SetPixel(x, y, screen->Pixel(x, y));
   }
   RgbPicture want = Filled(640, 480, 0x000000);
   for (uint32_t y = 50; y < 200; ++y) {
