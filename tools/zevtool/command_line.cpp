@@ -133,6 +133,7 @@ std::string TakeArguments(Invocation& run, const std::vector<std::string>& words
         return "set-byte ADDR VALUE (hexadecimal): " + utility::ToUtf8(decision.text);
       }
       run.byte = decision.entry;
+      if (decision.kind == utility::ByteEditDecision::Kind::kAsk) run.byteQuestion = decision.text;
       return {};
     }
     case Command::kDrawRect: {

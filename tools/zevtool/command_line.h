@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZEVUtility/rules/audio_settings.h"
@@ -43,6 +44,7 @@ struct Invocation {
   bool raw = false;             // edid --raw
   bool yes = false;             // set-byte --yes: write a byte the utility would ask about
   utility::ByteEntry byte;      // set-byte ADDR VALUE
+  std::u16string_view byteQuestion;  // what the byte edit dialog would ask first (A5 at 0)
   int32_t colour = 0;           // draw rect: 0 red, 1 green, 2 blue, 3 white, 4 black
   uint32_t x = 0, y = 0, width = 0, height = 0;
   std::optional<ModeRequest> mode;   // draw --mode; else the monitor's preferred mode

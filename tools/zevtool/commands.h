@@ -9,6 +9,7 @@ namespace zev::tool {
 // One function per command; each chooses its adapter, does its work and says what
 // happened. None prints anything itself (the progress display aside).
 CommandResult RunList(const Invocation& run, ToolEnvironment& env);
+CommandResult RunEeprom(const Invocation& run, ToolEnvironment& env);
 CommandResult RunEdid(const Invocation& run, ToolEnvironment& env);
 CommandResult RunDraw(const Invocation& run, ToolEnvironment& env);
 CommandResult RunHdmi(const Invocation& run, ToolEnvironment& env);

@@ -1,11 +1,6 @@
 // zevtool draw rect|picture: sets a mode and draws through the library's drawing logic.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "tools/zevtool/commands.h"
+#include "tools/zevtool/input_file.h"
 #include "tools/zevtool/status_names.h"
 #include "zevutil/core/display_api.h"
 #include "zevutil/core/draw_api.h"
@@ -23,15 +18,6 @@ std::string ModeText(const ModeRequest& mode) {
   return std::to_string(mode.width) + "x" + std::to_string(mode.height) + "@" + std::to_string(mode.refresh);
 }
 
-// The picture must be there and readable before the adapter is touched. O_NONBLOCK so
-// a FIFO in its place cannot hold the tool up; the library refuses what is no BMP.
-std::string CheckReadable(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return "cannot read " + path + ": " + std::strerror(errno);
-  close(fd);
-  return {};
-}
-
 CommandResult DrawFailure(const std::string& path, ZEV_STATUS status, std::string why) {
   CommandResult result = Failure(kExitFailed, std::move(why));
   result.data.Set("adapter", path);
@@ -44,13 +30,13 @@ CommandResult DrawFailure(const std::string& path, ZEV_STATUS status, std::strin
 CommandResult RunDraw(const Invocation& run, ToolEnvironment& env) {
   const bool picture = run.command == Command::kDrawPicture;
   if (picture) {
-    if (std::string unreadable = CheckReadable(run.file); !unreadable.empty()) return Failure(kExitFailed, unreadable);
+    if (std::string unreadable = InputFileProblem(run.file); !unreadable.empty()) return Failure(kExitFailed, unreadable);
   }
   const AdapterChoice choice = ChooseAdapter(env.backend, run.device);
   if (!choice.ok()) return choice.failure;
-  LibrarySession session(env, choice);
+  AdapterSession session(env, choice, Variant::Library);
   CommandResult result;
-  if (!session.Open(&result)) return result;
+  if (!session.OpenWithBringUp(&result)) return result;
   LibContext& ctx = session.ctx();
 
   ModeRequest mode;

@@ -31,9 +31,9 @@ std::string TimingText(const std::u16string& entry) {
 CommandResult RunEdid(const Invocation& run, ToolEnvironment& env) {
   const AdapterChoice choice = ChooseAdapter(env.backend, run.device);
   if (!choice.ok()) return choice.failure;
-  LibrarySession session(env, choice);
+  AdapterSession session(env, choice, Variant::Library);
   CommandResult result;
-  if (!session.Open(&result)) return result;
+  if (!session.OpenWithBringUp(&result)) return result;
   if (InterruptRequested()) return Interrupted("");
 
   EdidBlock block{};

@@ -51,9 +51,9 @@ std::string Joined(const std::vector<std::u16string>& lines) {
 CommandResult RunHdmi(const Invocation& run, ToolEnvironment& env) {
   const AdapterChoice choice = ChooseAdapter(env.backend, run.device);
   if (!choice.ok()) return choice.failure;
-  LibrarySession session(env, choice);
+  AdapterSession session(env, choice, Variant::Library);
   CommandResult result;
-  if (!session.Open(&result)) return result;
+  if (!session.OpenWithBringUp(&result)) return result;
   if (InterruptRequested()) return Interrupted("HDMI unchanged");
   LibContext& ctx = session.ctx();
   result.data.Set("adapter", choice.path);

@@ -6,7 +6,6 @@
 #include "device/chip/chip_identity.h"
 #include "device/chip/registers.h"
 #include "device/eeprom/eeprom_size.h"
-#include "device/usb/connection.h"
 #include "device/usb/register_access.h"
 #include "device/usb/usb_standard_requests.h"
 #include "ZEVUtility/rules/utf16.h"
@@ -43,16 +42,16 @@ std::string StringDescriptor(UsbDevice* dev, uint8_t index) {
 // One adapter: opened alone (probe only, no bring-up), described, closed again.
 Json Describe(ToolEnvironment& env, const std::string& path, std::string* line) {
   Json entry = Json::MakeObject({{"path", path}});
-  SelectedAdapterBackend selected(env.backend, path);
-  LibContext ctx(Variant::Utility, &selected, &env.diag);
-  if (LibOpenConnection(ctx) != 0) {
-    const std::string why = selected.LastOpenDenied() ? "access denied (udev rule, or run as root)"
-                                                      : "cannot be opened (in use by another program?)";
-    entry.Set("error", why);
-    *line = path + "  " + why + "\n";
+  AdapterChoice choice;
+  choice.path = path;
+  AdapterSession session(env, choice, Variant::Utility);
+  CommandResult failure;
+  if (!session.OpenProbeOnly(&failure)) {
+    entry.Set("error", failure.error);
+    *line = path + "  " + failure.error + "\n";
     return entry;
   }
-  UsbDevice* dev = ConnectedDevice(ctx);
+  UsbDevice* dev = session.device();
   const std::string speed = SpeedName(dev->speed);
   entry.Set("speed", speed);
 
@@ -84,7 +83,6 @@ Json Describe(ToolEnvironment& env, const std::string& path, std::string* line) 
   }
   const uint32_t size = LanGetE2pSize2(dev);
   entry.Set("eepromSize", size == kEepromSizeFailed ? Json() : Json(size));
-  LibCloseConnection(ctx);
 
   *line = path + "  " + speed + " speed  " + vidPid + "  \"" + manufacturer + "\" \"" + product + "\" serial \"" +
           serial + "\"  chip " + (idRev != 0 ? "0x" + Hex(idRev, 8) + " " : "") + chip + "  EEPROM " +

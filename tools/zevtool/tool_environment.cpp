@@ -1,33 +1,45 @@
 #include "tools/zevtool/tool_environment.h"
 
 #include "tools/zevtool/status_names.h"
+#include "device/usb/connection.h"
 #include "zevutil/core/lifecycle_api.h"
 
 namespace zev::tool {
 
-LibrarySession::LibrarySession(ToolEnvironment& env, const AdapterChoice& choice)
-    : selected_(env.backend, choice.path), ctx_(Variant::Library, &selected_, &env.diag), path_(choice.path) {}
+AdapterSession::AdapterSession(ToolEnvironment& env, const AdapterChoice& choice, Variant variant)
+    : selected_(env.backend, choice.path), ctx_(variant, &selected_, &env.diag), path_(choice.path) {}
 
-LibrarySession::~LibrarySession() {
-  if (open_) api::ZEVLibDeInit(ctx_);
+AdapterSession::~AdapterSession() { LibCloseConnection(ctx_); }
+
+CommandResult AdapterSession::OpenFailure(std::string why, const char* status) {
+  CommandResult failure = Failure(kExitFailed, std::move(why));
+  failure.data.Set("adapter", path_);
+  if (status != nullptr) failure.data.Set("status", status);
+  return failure;
 }
 
-bool LibrarySession::Open(CommandResult* failure) {
-  const ZEV_STATUS status = api::ZEVLibInit(ctx_);
-  open_ = status == ZEV_SUCCESS || status == ZEV_HDWRE_INIT_FAIL;
-  if (status == ZEV_SUCCESS) return true;
-  std::string why;
-  if (status == ZEV_HDWRE_INIT_FAIL) {
-    why = "the adapter at " + path_ + " did not come up (hardware initialisation failed)";
-  } else if (selected_.LastOpenDenied()) {
-    why = "may not open the adapter at " + path_ + ": give this user access (udev rule) or run as root";
-  } else {
-    const std::string detail = selected_.LastErrorText();
-    why = "cannot open the adapter at " + path_ + (detail.empty() ? "" : " (" + detail + ")");
+std::string AdapterSession::OpenProblem() const {
+  if (selected_.LastOpenDenied()) {
+    return "may not open the adapter at " + path_ + ": give this user access (udev rule) or run as root";
   }
-  *failure = Failure(kExitFailed, why);
-  failure->data.Set("adapter", path_);
-  failure->data.Set("status", StatusName(status));
+  const std::string detail = selected_.LastErrorText();
+  return "cannot open the adapter at " + path_ +
+         (detail.empty() ? " (gone, or in use by another program?)" : " (" + detail + ")");
+}
+
+bool AdapterSession::OpenWithBringUp(CommandResult* failure) {
+  const ZEV_STATUS status = api::ZEVLibInit(ctx_);
+  if (status == ZEV_SUCCESS) return true;
+  *failure = OpenFailure(status == ZEV_HDWRE_INIT_FAIL
+                             ? "the adapter at " + path_ + " did not come up (hardware initialisation failed)"
+                             : OpenProblem(),
+                         StatusName(status));
+  return false;
+}
+
+bool AdapterSession::OpenProbeOnly(CommandResult* failure) {
+  if (device() != nullptr || LibOpenConnection(ctx_) == 0) return true;
+  *failure = OpenFailure(OpenProblem(), nullptr);
   return false;
 }
 

@@ -21,25 +21,32 @@ struct ToolEnvironment {
   ToolProgress& progress;
 };
 
-// The chosen adapter opened through the library's lifecycle (ZEVLibInit: probe and
-// bring-up), closed again when the session ends.
-class LibrarySession {
+// The chosen adapter, opened alone and closed again when the session ends.
+class AdapterSession {
  public:
-  LibrarySession(ToolEnvironment& env, const AdapterChoice& choice);
-  ~LibrarySession();
-  LibrarySession(const LibrarySession&) = delete;
-  LibrarySession& operator=(const LibrarySession&) = delete;
+  // `variant`: the library's copy (drawing, HDMI: the exports' logic) or the utility's
+  // (EEPROM, identity: the utility's operations).
+  AdapterSession(ToolEnvironment& env, const AdapterChoice& choice, Variant variant);
+  ~AdapterSession();
+  AdapterSession(const AdapterSession&) = delete;
+  AdapterSession& operator=(const AdapterSession&) = delete;
 
-  // False with `failure` set when the adapter could not be opened and brought up.
-  bool Open(CommandResult* failure);
+  // As ZEVLibInit: open, probe and bring the hardware up (clocks, DDR2, I2C, graphics
+  // engine). False with `failure` set when that failed.
+  bool OpenWithBringUp(CommandResult* failure);
+  // Open and probe only (what the EEPROM and the chip's identity need).
+  bool OpenProbeOnly(CommandResult* failure);
   LibContext& ctx() { return ctx_; }
+  UsbDevice* device() { return ConnectedDevice(ctx_); }
   const std::string& path() const { return path_; }
 
  private:
+  CommandResult OpenFailure(std::string why, const char* status);
+  std::string OpenProblem() const;
+
   SelectedAdapterBackend selected_;
   LibContext ctx_;
   std::string path_;
-  bool open_ = false;
 };
 
 // The failure of a command stopped by Ctrl-C.

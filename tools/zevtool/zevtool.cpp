@@ -41,6 +41,11 @@ CommandResult Run(const Invocation& run, ToolEnvironment& env) {
     }
     case Command::kList:
       return RunList(run, env);
+    case Command::kEepromRead:
+    case Command::kEepromWrite:
+    case Command::kEepromErase:
+    case Command::kEepromSetByte:
+      return RunEeprom(run, env);
     case Command::kEdid:
       return RunEdid(run, env);
     case Command::kDrawRect:
