@@ -42,7 +42,9 @@ ZEVPreferedResolution 0 1920x1080@60
 ZEVLibDeInit 0"
 for client in "$work/consumer-pc" "$work/cmake-build/consumer"; do
   readelf -d "$client" | grep -q 'NEEDED.*\[libzevutil.so.0\]' || fail "$client does not need libzevutil.so.0"
+  # The library's own diagnostic lines (clock banners) share standard output.
   out=$("$root/bin/zev-sim" -- "$client" 2>"$work/stderr") || { cat "$work/stderr"; fail "$client under zev-sim"; }
+  out=$(printf '%s\n' "$out" | grep '^ZEV')
   [ "$out" = "$expected" ] || fail "$client printed:
 $out"
   echo "ok: $client"
