@@ -197,15 +197,15 @@ TEST(ZevtoolAdapters, TwoAttachedListBothAndNeedDevice) {
   TempDir dir;
   const std::string trace = dir.File("trace.txt");
   const e2e::ProcessResult run = RunZevtoolScript(
-      {"--adapters", "2", "--variant", "rev1,fpga123", "--trace", trace},
+      {"--adapters", "2", "--variant", "rev1,fpga123", "--speed", "super", "--trace", trace},
       "\"$ZEVTOOL\" list; \"$ZEVTOOL\" --json list; \"$ZEVTOOL\" eeprom read; echo \"exit $?\"; : > " + trace +
           "; \"$ZEVTOOL\" --device usb:1-2 --json eeprom read");
   ASSERT_TRUE(ExitedWith(run, kExitSuccess));
   const std::vector<std::string> lines = e2e::Lines(run.out);
   ASSERT_EQ(lines.size(), 5u) << run.out;
-  EXPECT_EQ(lines[0].rfind("usb:1-1  high speed  1209:", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].rfind("usb:1-1  SuperSpeed  1209:", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(" silicon  EEPROM 512 bytes"), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[1].rfind("usb:1-2  high speed  1209:", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].rfind("usb:1-2  SuperSpeed  1209:", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find("FPGA build 123  EEPROM 512 bytes"), std::string::npos) << lines[1];
 
   const std::optional<JsonValue> list = ParseJsonDocument(lines[2]);
@@ -214,6 +214,11 @@ TEST(ZevtoolAdapters, TwoAttachedListBothAndNeedDevice) {
   ASSERT_NE(adapters, nullptr);
   ASSERT_EQ(adapters->items.size(), 2u);
   EXPECT_EQ(adapters->items[1].String("path"), "usb:1-2");
+  EXPECT_EQ(adapters->items[1].Number("bus"), 1);
+  ASSERT_NE(adapters->items[1].Get("ports"), nullptr);
+  ASSERT_EQ(adapters->items[1].Get("ports")->items.size(), 1u);
+  EXPECT_EQ(adapters->items[1].Get("ports")->items[0].number, 2);
+  EXPECT_EQ(adapters->items[1].String("speed"), "SuperSpeed");
   EXPECT_EQ(adapters->items[1].Number("eepromSize"), 512);
   EXPECT_EQ(adapters->items[1].Get("chip")->Number("fpgaRev"), 123);
   EXPECT_EQ(adapters->items[0].String("manufacturer"), adapters->items[1].String("manufacturer"));

@@ -8,20 +8,13 @@
 #include "device/eeprom/eeprom_size.h"
 #include "device/usb/register_access.h"
 #include "device/usb/usb_standard_requests.h"
+#include "ZEVUtility/rules/usb_port_text.h"
 #include "ZEVUtility/rules/utf16.h"
+#include "tools/zevtool/plain_text.h"
 #include "tools/zevtool/commands.h"
 
 namespace zev::tool {
 namespace {
-
-std::string SpeedName(uint8_t speed) {
-  switch (speed) {
-    case kSpeedLow: return "low";
-    case kSpeedFull: return "full";
-    case kSpeedHigh: return "high";
-    default: return "unknown";
-  }
-}
 
 std::string Hex(uint32_t value, int digits) {
   char text[16];
@@ -39,9 +32,26 @@ std::string StringDescriptor(UsbDevice* dev, uint8_t index) {
   return utility::ToUtf8(StringDescriptorText(buffer, transferred));
 }
 
+// The port entry of the adapter at `path` ("usb:" and its port path), if the walk found it.
+const UsbPortEntry* PortOf(const UsbTopology& topology, const std::string& path) {
+  for (const UsbPortEntry& port : topology.adapters) {
+    if ("usb:" + UsbPortPathText(port) == path) return &port;
+  }
+  return nullptr;
+}
+
 // One adapter: opened alone (probe only, no bring-up), described, closed again.
-Json Describe(ToolEnvironment& env, const std::string& path, std::string* line) {
+Json Describe(ToolEnvironment& env, const std::string& path, const UsbPortEntry* port, std::string* line) {
   Json entry = Json::MakeObject({{"path", path}});
+  // The port's speed as the hub reports it (SuperSpeed too).
+  const std::string speed = PlainText(utility::UsbPortSpeedName(port != nullptr ? port->speed : uint8_t{kPortSpeedUnknown}));
+  if (port != nullptr) {
+    Json ports{Json::Array{}};
+    for (uint8_t number : port->portPath) ports.Push(number);
+    entry.Set("bus", port->bus);
+    entry.Set("ports", ports);
+  }
+  entry.Set("speed", speed);
   AdapterChoice choice;
   choice.path = path;
   AdapterSession session(env, choice, Variant::Utility);
@@ -52,8 +62,6 @@ Json Describe(ToolEnvironment& env, const std::string& path, std::string* line) 
     return entry;
   }
   UsbDevice* dev = session.device();
-  const std::string speed = SpeedName(dev->speed);
-  entry.Set("speed", speed);
 
   uint8_t descriptor[kDeviceDescriptorLength] = {};
   std::string vidPid = "?";
@@ -84,7 +92,7 @@ Json Describe(ToolEnvironment& env, const std::string& path, std::string* line) 
   const uint32_t size = LanGetE2pSize2(dev);
   entry.Set("eepromSize", size == kEepromSizeFailed ? Json() : Json(size));
 
-  *line = path + "  " + speed + " speed  " + vidPid + "  \"" + manufacturer + "\" \"" + product + "\" serial \"" +
+  *line = path + "  " + speed + "  " + vidPid + "  \"" + manufacturer + "\" \"" + product + "\" serial \"" +
           serial + "\"  chip " + (idRev != 0 ? "0x" + Hex(idRev, 8) + " " : "") + chip + "  EEPROM " +
           (size == kEepromSizeFailed ? std::string("size unknown") : std::to_string(size) + " bytes") + "\n";
   return entry;
@@ -97,13 +105,15 @@ CommandResult RunList(const Invocation& run, ToolEnvironment& env) {
   if (!env.backend.ListDevicePaths(&paths)) {
     return Failure(kExitNoAdapter, "cannot list USB devices: " + env.backend.LastErrorText());
   }
+  UsbTopology topology;
+  env.backend.WalkTopology(&topology);
   CommandResult result;
   Json adapters{Json::Array{}};
   for (const std::string& path : paths) {
     if (run.device && *run.device != path) continue;
     if (InterruptRequested()) return Interrupted("");
     std::string line;
-    adapters.Push(Describe(env, path, &line));
+    adapters.Push(Describe(env, path, PortOf(topology, path), &line));
     result.text += line;
   }
   result.data.Set("adapters", adapters);
