@@ -32,12 +32,11 @@ CommandResult RunDraw(const Invocation& run, ToolEnvironment& env) {
   if (picture) {
     if (std::string unreadable = InputFileProblem(run.file); !unreadable.empty()) return Failure(kExitFailed, unreadable);
   }
-  const AdapterChoice choice = ChooseAdapter(env.backend, run.device);
-  if (!choice.ok()) return choice.failure;
-  AdapterSession session(env, choice, Variant::Library);
   CommandResult result;
-  if (!session.OpenWithBringUp(&result)) return result;
-  LibContext& ctx = session.ctx();
+  const auto session = OpenAdapter(env, run.device, Variant::Library, true, &result);
+  if (!session) return result;
+  LibContext& ctx = session->ctx();
+  const std::string& path = session->path();
 
   ModeRequest mode;
   if (run.mode) {
@@ -46,14 +45,14 @@ CommandResult RunDraw(const Invocation& run, ToolEnvironment& env) {
     uint32_t preferred[3] = {};
     const ZEV_STATUS status = api::ZEVPreferedResolution(ctx, preferred);
     if (status != ZEV_SUCCESS) {
-      return DrawFailure(choice.path, status,
+      return DrawFailure(path, status,
                          "the monitor's preferred mode is unknown (EDID unreadable); give --mode WIDTHxHEIGHT");
     }
     mode = ModeRequest{.width = preferred[1], .height = preferred[0], .refresh = preferred[2]};
   }
   if (InterruptRequested()) return Interrupted("nothing drawn");
   if (const ZEV_STATUS status = api::ZEVInitGE(ctx, mode.height, mode.width, mode.refresh); status != ZEV_SUCCESS) {
-    return DrawFailure(choice.path, status, "the mode " + ModeText(mode) + " could not be set");
+    return DrawFailure(path, status, "the mode " + ModeText(mode) + " could not be set");
   }
   if (InterruptRequested()) return Interrupted("mode set, nothing drawn");
 
@@ -65,7 +64,7 @@ CommandResult RunDraw(const Invocation& run, ToolEnvironment& env) {
   } else {
     status = api::ZEVDrawRect(ctx, run.colour, run.x, run.y, run.width, run.height);
   }
-  result.data.Set("adapter", choice.path);
+  result.data.Set("adapter", path);
   result.data.Set("mode", ModeJson(mode));
   result.data.Set("status", StatusName(status));
   const std::string size = std::to_string(mode.width) + "x" + std::to_string(mode.height);
@@ -73,26 +72,26 @@ CommandResult RunDraw(const Invocation& run, ToolEnvironment& env) {
     case ZEV_SUCCESS:
       break;
     case ZEV_INVALID_DRAW_REQ:
-      return DrawFailure(choice.path, status, "the rectangle does not fit the " + size + " screen");
+      return DrawFailure(path, status, "the rectangle does not fit the " + size + " screen");
     case ZEV_RESOLUTION_MISMATCH:
-      return DrawFailure(choice.path, status, run.file + " is not a " + size + " picture (give --mode)");
+      return DrawFailure(path, status, run.file + " is not a " + size + " picture (give --mode)");
     case ZEV_FILE_NOT_FOUND:
-      return DrawFailure(choice.path, status, "cannot read " + run.file);
+      return DrawFailure(path, status, "cannot read " + run.file);
     case ZEV_WRONG_FILE_FORMAT:
-      return DrawFailure(choice.path, status, run.file + " is not an uncompressed 24-bit BMP");
+      return DrawFailure(path, status, run.file + " is not an uncompressed 24-bit BMP");
     default:
-      return DrawFailure(choice.path, status, std::string("drawing failed (") + StatusName(status) + ")");
+      return DrawFailure(path, status, std::string("drawing failed (") + StatusName(status) + ")");
   }
   if (picture) {
     result.data.Set("picture", run.file);
-    result.text = "Mode " + ModeText(mode) + " set on " + choice.path + "; picture " + run.file + " shown.\n";
+    result.text = "Mode " + ModeText(mode) + " set on " + path + "; picture " + run.file + " shown.\n";
   } else {
     result.data.Set("rect", Json::MakeObject({{"colour", kColourNames[run.colour]},
                                               {"x", run.x},
                                               {"y", run.y},
                                               {"width", run.width},
                                               {"height", run.height}}));
-    result.text = "Mode " + ModeText(mode) + " set on " + choice.path + "; " + kColourNames[run.colour] +
+    result.text = "Mode " + ModeText(mode) + " set on " + path + "; " + kColourNames[run.colour] +
                   " rectangle at " + std::to_string(run.x) + "," + std::to_string(run.y) + " size " +
                   std::to_string(run.width) + "x" + std::to_string(run.height) + " drawn.\n";
   }

@@ -29,21 +29,19 @@ std::string TimingText(const std::u16string& entry) {
 }  // namespace
 
 CommandResult RunEdid(const Invocation& run, ToolEnvironment& env) {
-  const AdapterChoice choice = ChooseAdapter(env.backend, run.device);
-  if (!choice.ok()) return choice.failure;
-  AdapterSession session(env, choice, Variant::Library);
   CommandResult result;
-  if (!session.OpenWithBringUp(&result)) return result;
+  const auto session = OpenAdapter(env, run.device, Variant::Library, true, &result);
+  if (!session) return result;
   if (InterruptRequested()) return Interrupted("");
 
   EdidBlock block{};
   uint32_t bus = 0;
-  if (EdidRead(session.ctx(), &block, &bus) != 0) {
+  if (EdidRead(session->ctx(), &block, &bus) != 0) {
     result = Failure(kExitFailed, "no monitor answered on either DDC bus: the EDID could not be read");
-    result.data.Set("adapter", choice.path);
+    result.data.Set("adapter", session->path());
     return result;
   }
-  result.data.Set("adapter", choice.path);
+  result.data.Set("adapter", session->path());
   result.data.Set("edid", HexBytes(block));
   if (run.raw) {
     // The block as read, for edid-decode; whether it makes sense is edid-decode's to say.
@@ -53,10 +51,7 @@ CommandResult RunEdid(const Invocation& run, ToolEnvironment& env) {
   const utility::EdidReport report = utility::EdidReportShow(block);
   if (!report.headerOk) {
     result.exit = kExitFailed;
-    result.error = PlainText(report.logText);
-    while (!result.error.empty() && (result.error.back() == '\n' || result.error.back() == ' ')) {
-      result.error.pop_back();
-    }
+    result.error = TrimmedLine(PlainText(report.logText));
     return result;
   }
   Json timings{Json::Array{}};

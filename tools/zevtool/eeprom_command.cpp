@@ -45,12 +45,6 @@ class CommandLineHost final : public utility::EepromOperationHost {
   std::vector<std::u16string> reports_;
 };
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
-}
-
 struct Plan {
   EepromOperation operation;
   const char* progressLabel;
@@ -80,15 +74,13 @@ CommandResult RunEeprom(const Invocation& run, ToolEnvironment& env) {
     std::optional<std::u16string_view> question;
     if (!run.byteQuestion.empty()) question = run.byteQuestion;
     if (!question) question = utility::QuestionBeforeByteWrite(run.byte);
-    if (question) return Failure(kExitUsage, Trimmed(PlainText(*question)) + " (add --yes to write it)");
+    if (question) return Failure(kExitUsage, TrimmedLine(PlainText(*question)) + " (add --yes to write it)");
   }
 
-  const AdapterChoice choice = ChooseAdapter(env.backend, run.device);
-  if (!choice.ok()) return choice.failure;
-  AdapterSession session(env, choice, Variant::Utility);
   CommandResult result;
-  if (!session.OpenProbeOnly(&result)) return result;
-  result.data.Set("adapter", choice.path);
+  const auto session = OpenAdapter(env, run.device, Variant::Utility, false, &result);
+  if (!session) return result;
+  result.data.Set("adapter", session->path());
 
   utility::EepromOperationSettings settings;
   if (!run.file.empty()) {
@@ -97,9 +89,9 @@ CommandResult RunEeprom(const Invocation& run, ToolEnvironment& env) {
   }
   if (run.command == Command::kEepromWrite || run.command == Command::kEepromSetByte) {
     // The page measures the part when the adapter arrives; here, just before the write.
-    settings.knownEepromSize = LanGetE2pSize2(session.device());
+    settings.knownEepromSize = LanGetE2pSize2(session->device());
     if (settings.knownEepromSize == kEepromSizeFailed) {
-      return Failure(kExitFailed, Trimmed(PlainText(utility::kSizeFailedText)));
+      return Failure(kExitFailed, TrimmedLine(PlainText(utility::kSizeFailedText)));
     }
     result.data.Set("eepromSize", settings.knownEepromSize);
   }
@@ -123,7 +115,7 @@ CommandResult RunEeprom(const Invocation& run, ToolEnvironment& env) {
   env.progress.SetLabel(plan.progressLabel);
   CommandLineHost host(run);
   const OperationResult outcome =
-      utility::RunEepromOperation(session.device(), plan.operation, settings, host, env.progress);
+      utility::RunEepromOperation(session->device(), plan.operation, settings, host, env.progress);
   env.progress.Finish();
   result.data.Set("report", host.Text());
   if (outcome == OperationResult::kPassed) {
@@ -137,7 +129,7 @@ CommandResult RunEeprom(const Invocation& run, ToolEnvironment& env) {
     return stopped;
   }
   result.exit = host.Reported(utility::kVerifyFailedText) ? kExitVerifyMismatch : kExitFailed;
-  result.error = Trimmed(host.Text());
+  result.error = TrimmedLine(host.Text());
   for (size_t at; (at = result.error.find('\n')) != std::string::npos;) result.error.replace(at, 1, "; ");
   return result;
 }

@@ -38,10 +38,7 @@ Json SettingsJson(const utility::AudioSelection& selection) {
 std::string Joined(const std::vector<std::u16string>& lines) {
   std::string text;
   for (const std::u16string& line : lines) {
-    std::string plain = PlainText(line);
-    while (!plain.empty() && (plain.back() == '\n' || plain.back() == ' ')) plain.pop_back();
-    plain.erase(0, plain.find_first_not_of(' '));
-    text += (text.empty() ? "" : "; ") + plain;
+    text += (text.empty() ? "" : "; ") + TrimmedLine(PlainText(line));
   }
   return text;
 }
@@ -49,14 +46,12 @@ std::string Joined(const std::vector<std::u16string>& lines) {
 }  // namespace
 
 CommandResult RunHdmi(const Invocation& run, ToolEnvironment& env) {
-  const AdapterChoice choice = ChooseAdapter(env.backend, run.device);
-  if (!choice.ok()) return choice.failure;
-  AdapterSession session(env, choice, Variant::Library);
   CommandResult result;
-  if (!session.OpenWithBringUp(&result)) return result;
+  const auto session = OpenAdapter(env, run.device, Variant::Library, true, &result);
+  if (!session) return result;
   if (InterruptRequested()) return Interrupted("HDMI unchanged");
-  LibContext& ctx = session.ctx();
-  result.data.Set("adapter", choice.path);
+  LibContext& ctx = session->ctx();
+  result.data.Set("adapter", session->path());
 
   if (run.command == Command::kHdmiOff) {
     const ZEV_STATUS status = api::ZEVHdmiPhyDisable(ctx);
@@ -66,7 +61,7 @@ CommandResult RunHdmi(const Invocation& run, ToolEnvironment& env) {
       result.error = "the HDMI transmitter could not be disabled";
       return result;
     }
-    result.text = "HDMI disabled on " + choice.path + ".\n";
+    result.text = "HDMI disabled on " + session->path() + ".\n";
     return result;
   }
 

@@ -15,4 +15,10 @@ std::string PlainText(std::u16string_view text) {
   return plain;
 }
 
+std::string TrimmedLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
 }  // namespace zev::tool

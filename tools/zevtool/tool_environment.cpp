@@ -43,6 +43,19 @@ bool AdapterSession::OpenProbeOnly(CommandResult* failure) {
   return false;
 }
 
+std::unique_ptr<AdapterSession> OpenAdapter(ToolEnvironment& env, const std::optional<std::string>& device,
+                                            Variant variant, bool bringUp, CommandResult* failure) {
+  const AdapterChoice choice = ChooseAdapter(env.backend, device);
+  if (!choice.ok()) {
+    *failure = choice.failure;
+    return nullptr;
+  }
+  auto session = std::make_unique<AdapterSession>(env, choice, variant);
+  const bool open = bringUp ? session->OpenWithBringUp(failure) : session->OpenProbeOnly(failure);
+  if (!open) return nullptr;
+  return session;
+}
+
 CommandResult Interrupted(std::string done) {
   CommandResult result = Failure(kExitInterrupted, "interrupted" + (done.empty() ? "" : " (" + done + ")"));
   return result;

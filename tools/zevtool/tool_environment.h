@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,11 @@ class AdapterSession {
   LibContext ctx_;
   std::string path_;
 };
+
+// Chooses the adapter (--device, else the only one) and opens it, with the library's
+// bring-up or with a probe only; null with `failure` set when either failed.
+std::unique_ptr<AdapterSession> OpenAdapter(ToolEnvironment& env, const std::optional<std::string>& device,
+                                            Variant variant, bool bringUp, CommandResult* failure);
 
 // The failure of a command stopped by Ctrl-C.
 CommandResult Interrupted(std::string done);
