@@ -74,10 +74,9 @@ int RunZevtool(const std::vector<std::string>& args, UsbBackend& backend, std::F
   ToolProgress progress(err, isatty(fileno(err)) == 1);
   ToolEnvironment env{backend, diag, progress};
   CommandResult result = Run(run, env);
+  // A stop asked for during the last step finds no next step: the work is done and is
+  // reported as done.
   progress.Finish();
-  // A stop asked for while the last step ran: the work is done, but the caller wanted
-  // it ended, so say so; a finished write is still reported as such in the data.
-  if (InterruptRequested() && result.ok()) result = Interrupted("after the last step completed");
   EmitResult(result, run.name.c_str(), run.json, out, err);
   return result.exit;
 }
