@@ -14,13 +14,13 @@ namespace {
 using utility::AudioList;
 
 // An option and what it takes. Global options apply to every command.
-struct OptionSpec {
+struct OptionInfo {
   std::string_view name;
   bool takesValue;
   bool global;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--json", false, true},   {"--device", true, true},  {"--help", false, true}, {"-h", false, true},
     {"--version", false, true}, {"-o", true, false},       {"--output", true, false}, {"--raw", false, false},
     {"--yes", false, false},   {"--mode", true, false},   {"--source", true, false}, {"--fs", true, false},
@@ -43,13 +43,13 @@ constexpr AudioOption kAudioOptions[] = {
 
 // The commands: their words, the number of arguments after them and the options
 // they take besides the global ones.
-struct CommandSpec {
+struct CommandInfo {
   Command command;
   std::string_view name;
   size_t arguments;
   std::array<std::string_view, 6> options;
 };
-constexpr CommandSpec kCommands[] = {
+constexpr CommandInfo kCommands[] = {
     {Command::kList, "list", 0, {}},
     {Command::kEepromRead, "eeprom read", 0, {"-o", "--output"}},
     {Command::kEepromWrite, "eeprom write", 1, {}},
@@ -63,9 +63,9 @@ constexpr CommandSpec kCommands[] = {
     {Command::kHelp, "help", 0, {}},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const OptionInfo* FindOption(std::string_view name) {
+  for (const OptionInfo& option : kOptions) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -211,10 +211,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) return Usage(json, "unknown option " + Quoted(arg));
+    const OptionInfo* info = FindOption(name);
+    if (info == nullptr) return Usage(json, "unknown option " + Quoted(arg));
     std::string value;
-    if (spec->takesValue) {
+    if (info->takesValue) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {
@@ -241,19 +241,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (words.empty()) return Usage(json, "no command given (try --help)");
 
-  const CommandSpec* match = nullptr;
+  const CommandInfo* match = nullptr;
   size_t nameWords = 0;
-  for (const CommandSpec& spec : kCommands) {
-    const size_t blank = spec.name.find(' ');
-    const std::string_view first = spec.name.substr(0, blank);
+  for (const CommandInfo& info : kCommands) {
+    const size_t blank = info.name.find(' ');
+    const std::string_view first = info.name.substr(0, blank);
     if (words[0] != first) continue;
     if (blank == std::string_view::npos) {
-      match = &spec;
+      match = &info;
       nameWords = 1;
       break;
     }
-    if (words.size() > 1 && words[1] == spec.name.substr(blank + 1)) {
-      match = &spec;
+    if (words.size() > 1 && words[1] == info.name.substr(blank + 1)) {
+      match = &info;
       nameWords = 2;
       break;
     }
