@@ -51,6 +51,8 @@ class GatedBackend final : public UsbBackend {
   std::unique_ptr<UsbTransport> Open(const std::string& path) override;
   std::string LastErrorText() const override { return inner_.LastErrorText(); }
   bool LastOpenDenied() const override { return inner_.LastOpenDenied(); }
+  // The walk reads what the host knows of its devices; it moves nothing on the adapter.
+  bool WalkTopology(UsbTopology* topology) override { return inner_.WalkTopology(topology); }
 
  private:
   UsbBackend& inner_;

@@ -181,6 +181,24 @@ bool LibusbBackend::EnsureContext() {
   return true;
 }
 
+bool LibusbBackend::IsAdapter(libusb_device* device) const {
+  libusb_device_descriptor desc;
+  if (libusb_get_device_descriptor(device, &desc) != 0) return false;
+  if (std::find(ids_.begin(), ids_.end(), UsbId{desc.idVendor, desc.idProduct}) == ids_.end()) return false;
+  VendorInterface iface;
+  return FindVendorInterface(device, &iface);
+}
+
+bool LibusbBackend::WalkTopology(UsbTopology* topology) {
+  *topology = UsbTopology{};
+  if (!EnsureContext()) return false;
+  if (!UsbWalkTopology(context_, [this](libusb_device* device) { return IsAdapter(device); }, topology)) {
+    lastError_ = "libusb_get_device_list failed";
+    return false;
+  }
+  return true;
+}
+
 bool LibusbBackend::ListDevicePaths(std::vector<std::string>* paths) {
   paths->clear();
   if (!EnsureContext()) return false;
@@ -191,13 +209,7 @@ bool LibusbBackend::ListDevicePaths(std::vector<std::string>* paths) {
     return false;
   }
   for (ssize_t i = 0; i < count; ++i) {
-    libusb_device_descriptor desc;
-    if (libusb_get_device_descriptor(list[i], &desc) != 0) continue;
-    const UsbId id{desc.idVendor, desc.idProduct};
-    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) continue;
-    VendorInterface iface;
-    if (!FindVendorInterface(list[i], &iface)) continue;
-    paths->push_back(PathOf(list[i]));
+    if (IsAdapter(list[i])) paths->push_back(PathOf(list[i]));
   }
   libusb_free_device_list(list, 1);
   std::sort(paths->begin(), paths->end());

@@ -8,6 +8,7 @@
 #include "device/usb/usb_id_list.h"
 
 struct libusb_context;
+struct libusb_device;
 
 namespace zev {
 
@@ -25,9 +26,14 @@ class LibusbBackend final : public UsbBackend {
   std::unique_ptr<UsbTransport> Open(const std::string& path) override;
   std::string LastErrorText() const override { return lastError_; }
   bool LastOpenDenied() const override { return openDenied_; }
+  // Adapters recognised as ListDevicePaths recognises them (VID:PID list and vendor
+  // interface).
+  bool WalkTopology(UsbTopology* topology) override;
 
  private:
   bool EnsureContext();
+  // A device of the VID:PID list with a vendor interface that has a bulk OUT endpoint.
+  bool IsAdapter(libusb_device* device) const;
 
   std::vector<UsbId> ids_;
   std::string configError_;  // set when ZEV_USB_IDS could not be parsed

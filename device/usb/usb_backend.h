@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "device/usb/usb_topology.h"
+
 namespace zev {
 
 // Endpoint types as the interface reports them (USB bmAttributes bits 1:0).
@@ -58,6 +60,12 @@ class UsbBackend {
   virtual std::string LastErrorText() const { return {}; }
   // True when the last Open failed because this user may not open the adapter.
   virtual bool LastOpenDenied() const { return false; }
+  // The ports the adapters are attached to and the count of connected devices. A
+  // backend that knows no topology reports none (and false).
+  virtual bool WalkTopology(UsbTopology* topology) {
+    *topology = UsbTopology{};
+    return false;
+  }
 };
 
 }  // namespace zev

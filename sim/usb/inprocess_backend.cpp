@@ -5,6 +5,18 @@ namespace {
 
 uint8_t SpeedCode(BusSpeed speed) { return speed == BusSpeed::Full ? kSpeedFull : kSpeedHigh; }
 
+uint8_t PortSpeedCode(BusSpeed speed) {
+  switch (speed) {
+    case BusSpeed::Full:
+      return kPortSpeedFull;
+    case BusSpeed::High:
+      return kPortSpeedHigh;
+    case BusSpeed::Super:
+      break;
+  }
+  return kPortSpeedSuper;
+}
+
 class InProcessTransport final : public UsbTransport {
  public:
   InProcessTransport(InProcessBackend& backend, SimAdapter& adapter)
@@ -88,6 +100,27 @@ std::unique_ptr<UsbTransport> InProcessBackend::Open(const std::string& path) {
     }
   }
   return nullptr;
+}
+
+bool InProcessBackend::WalkTopology(UsbTopology* topology) {
+  *topology = UsbTopology{};
+  if (failEnumeration_) return false;
+  for (size_t i = 0; i < adapters_.size(); ++i) {
+    SimAdapter& adapter = *adapters_[i];
+    if (!adapter.plugged()) continue;
+    ++topology->connectedDevices;
+    const std::vector<uint8_t> device = adapter.descriptors().Device(adapter.speed());
+    auto word = [&device](size_t at) { return static_cast<uint16_t>(device.at(at) | device.at(at + 1) << 8); };
+    UsbPortEntry entry;
+    entry.bus = 1;
+    entry.portPath = {static_cast<uint8_t>(i + 1)};
+    entry.bcdUSB = word(2);
+    entry.idVendor = word(8);
+    entry.idProduct = word(10);
+    entry.speed = PortSpeedCode(adapter.speed());
+    topology->adapters.push_back(std::move(entry));
+  }
+  return true;
 }
 
 }  // namespace zev::sim

@@ -22,6 +22,8 @@ class InProcessBackend final : public UsbBackend {
 
   bool ListDevicePaths(std::vector<std::string>* paths) override;
   std::unique_ptr<UsbTransport> Open(const std::string& path) override;
+  // Every plugged adapter, at bus 1 port N + 1 for "sim:N", at its bus speed.
+  bool WalkTopology(UsbTopology* topology) override;
 
   // Fault hooks for the transport itself (not the adapter): the given endpoint index
   // fails its pipe query; the speed query fails.

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "device/usb/device_discovery.h"
 #include "device/usb/libusb_backend.h"
 #include "device/usb/register_access.h"
+#include "device/usb/usb_topology.h"
 #include "tests/e2e/hotplug_watch.h"
 #include "tests/e2e/process.h"
 #include "tests/e2e/script_steps.h"
@@ -128,6 +130,20 @@ bool Probe::Run(const std::vector<std::string>& w) {
       count = LibCountDevices(ctx_);
     }
     PrintLine("wait-count " + w[1] + (count == *Number(w[1]) ? ": ok" : ": timed out with " + std::to_string(count)));
+  } else if (step == "topology" && args == 0) {
+    UsbTopology topology;
+    std::string line = "topology: failed";
+    if (backend_.WalkTopology(&topology)) {
+      line = "topology: connected " + std::to_string(topology.connectedDevices);
+      for (const UsbPortEntry& entry : topology.adapters) {
+        char text[64];
+        std::snprintf(text, sizeof text, " | %s %04x:%04x bcdUSB %04x speed %u", UsbPortPathText(entry).c_str(),
+                      entry.idVendor, entry.idProduct, entry.bcdUSB, entry.speed);
+        line += text;
+      }
+      if (topology.adapters.empty()) line += " | no adapter";
+    }
+    PrintLine(line);
   } else if (step == "open" && args == 0) {
     PrintLine(LibOpenConnection(ctx_) == 0 ? "open: ok" : "open: failed");
   } else if (step == "probe" && args == 0) {
