@@ -24,5 +24,5 @@ else
   echo "run-tests.sh: $fuzz_note" >&2
 fi
 cmake --preset release
-cmake --build --preset release --target zev-sim ZEVLibDnTest zevutil zev-identify ZEVUtility benchmarks
+cmake --build --preset release --target zev-sim ZEVLibDnTest zevutil zev-identify ZEVUtility zevtool benchmarks
 if [ -n "${fuzz_note:-}" ]; then echo "run-tests.sh: $fuzz_note" >&2; fi
