@@ -24,6 +24,7 @@
 #include "ZEVUtility/app/qt_text.h"
 #include "ZEVUtility/rules/hex_dump.h"
 #include "ZEVUtility/rules/utf16.h"
+#include "device/usb/libusb_backend.h"
 #include "sim/units/eeprom_unit.h"
 #include "tests/utility_app/utility_app_support.h"
 
@@ -590,6 +591,45 @@ TEST(EepromPage, CloseRequestEndsADialogWait) {
   QTest::mouseClick(page.control<QPushButton>(1008), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return rig.window().exited(); }));
   EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace zev::utility::testing
+
+namespace zev::utility::testing {
+namespace {
+
+// Over the real USB path: the identity from the descriptors zev-sim presents, a read
+// at the bus's own pace, and the user-interface thread free meanwhile.
+TEST(EepromPageOnZevSim, IdentityAndReadOverUsb) {
+  if (!InsideZevSim()) {
+    const zev::e2e::ProcessResult child = RerunUnderZevSim({});
+    ASSERT_EQ(child.exitCode, 0) << child.out << child.err;
+    std::printf("%s", child.out.substr(child.out.find("[ RUN")).c_str());
+    return;
+  }
+  LibusbBackend libusb;
+  UtilityRig rig(UtilityRig::Options{.backend = &libusb});
+  rig.Start();
+  EXPECT_EQ(Text(rig, 1019), "Device ID : VID_1209 && PID_0002");
+  EXPECT_EQ(Text(rig, 1020), "Device Name: Voskar ZEV Display Adapter");
+  EXPECT_EQ(Text(rig, 1016), "Application Status: Ready");
+  qint64 held = 0;
+  QElapsedTimer took;
+  took.start();
+  {
+    UiHeartbeat heartbeat;
+    RunOperation(rig, 0);
+    held = heartbeat.longestHeldMs();
+  }
+  EXPECT_EQ(Text(rig, 1025), "Last Operation Status: Passed");
+  EXPECT_TRUE(Page(rig).statusText().starts_with(u"Successfully read The EEPROM contents\r\nEEPROM Size : 512 Bytes\r\n"));
+  EXPECT_LT(held, 100) << "milliseconds the user-interface thread was held";
+  std::printf("read over USB took %lld ms; longest hold of the user-interface thread %lld ms\n",
+              static_cast<long long>(took.elapsed()), static_cast<long long>(held));
+  rig.prompts.Answer(PromptAnswer::Yes);
+  rig.window().menuAction(kMenuExit)->trigger();
+  EXPECT_TRUE(rig.window().exited());
 }
 
 }  // namespace
