@@ -4,7 +4,6 @@
 // per command). The busy polls of a 2 ms write at the adapter's bus time make the
 // difference. The same image moves once through the controller routines and once
 // through the exports' logic, which adds the connection probes and a size
-// through the exports' logic, which adds the connection probes and a size
 // measurement to every call, and once as the utility's EEPROM page runs it.
 #include <benchmark/benchmark.h>
 
