@@ -75,12 +75,8 @@ class EEPROMOperations::WorkerHost final : public EepromOperationHost {
 EEPROMOperations::EEPROMOperations(UtilityShell& shell)
     : PropertyPage(shell, QStringLiteral("EEPROM Operations"), 520, 330) {}
 
-EEPROMOperations::~EEPROMOperations() {
-  if (worker_) {
-    worker_->RequestStop();
-    worker_->WaitStopped(std::chrono::milliseconds::max());
-  }
-}
+// The worker (stopped and joined by its own destructor) goes before the state it uses.
+EEPROMOperations::~EEPROMOperations() { worker_.reset(); }
 
 void EEPROMOperations::BuildControls() {
   const DialogUnits& u = units();
