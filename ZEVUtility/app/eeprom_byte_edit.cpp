@@ -17,31 +17,24 @@ ZEVEepromByteEdit::ZEVEepromByteEdit(Prompts& prompts, QWidget* parent) : QDialo
   const DialogUnits units = UnitsOf(font());
   setFixedSize(units.X(222), units.Y(113));
 
-  auto* group = new QGroupBox(QStringLiteral("EEPROM Byte Edit"), this);
-  Place(group, units, 6, 3, 209, 83);
-  Identify(group, 1031, group->title());
-  auto* addressLabel = new QLabel(QStringLiteral("Byte Address:"), this);
-  Place(addressLabel, units, 30, 25, 46, 8);
-  Identify(addressLabel, 1032, addressLabel->text());
-  address_ = new QLineEdit(ToQString(kByteEditInitialText), this);
-  Place(address_, units, 88, 24, 61, 14);
-  Identify(address_, 1021, addressLabel->text());
-  auto* valueLabel = new QLabel(QStringLiteral("Byte Value:"), this);
-  Place(valueLabel, units, 37, 49, 38, 8);
-  Identify(valueLabel, 1033, valueLabel->text());
-  value_ = new QLineEdit(ToQString(kByteEditInitialText), this);
-  Place(value_, units, 88, 47, 61, 14);
-  Identify(value_, 1022, valueLabel->text());
-  auto* note = new QLabel(QStringLiteral("Note: Please Enter Only  Hexadecimal Values."), this);
-  Place(note, units, 29, 68, 147, 8);
-  Identify(note, 1034, note->text());
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  Place(ok_, units, 51, 92, 50, 14);
-  Identify(ok_, 1, ok_->text());
+  // Each control placed in dialog units, with its id and the name a screen reader says.
+  auto add = [&](auto* widget, int id, const QString& name, int x, int y, int w, int h) {
+    Place(widget, units, x, y, w, h);
+    Identify(widget, id, name);
+    return widget;
+  };
+  const QString addressName = QStringLiteral("Byte Address:");
+  const QString valueName = QStringLiteral("Byte Value:");
+  const QString note = QStringLiteral("Note: Please Enter Only  Hexadecimal Values.");
+  add(new QGroupBox(windowTitle(), this), 1031, windowTitle(), 6, 3, 209, 83);
+  add(new QLabel(addressName, this), 1032, addressName, 30, 25, 46, 8);
+  address_ = add(new QLineEdit(ToQString(kByteEditInitialText), this), 1021, addressName, 88, 24, 61, 14);
+  add(new QLabel(valueName, this), 1033, valueName, 37, 49, 38, 8);
+  value_ = add(new QLineEdit(ToQString(kByteEditInitialText), this), 1022, valueName, 88, 47, 61, 14);
+  add(new QLabel(note, this), 1034, note, 29, 68, 147, 8);
+  ok_ = add(new QPushButton(QStringLiteral("OK"), this), 1, QStringLiteral("OK"), 51, 92, 50, 14);
   ok_->setDefault(true);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  Place(cancel_, units, 129, 92, 50, 14);
-  Identify(cancel_, 2, cancel_->text());
+  cancel_ = add(new QPushButton(QStringLiteral("Cancel"), this), 2, QStringLiteral("Cancel"), 129, 92, 50, 14);
   cancel_->setAutoDefault(false);
   connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });

@@ -335,6 +335,14 @@ TEST(EepromByteEditDialog, ChecksInTheirOrder) {
     ScriptedPrompts prompts;
     for (PromptAnswer answer : c.answers) prompts.Answer(answer);
     ZEVEepromByteEdit dialog(prompts, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "EEPROM Byte Edit");
+    for (int id : {1031, 1032, 1021, 1033, 1022, 1034, 1, 2}) {
+      QWidget* control = dialog.findChild<QWidget*>(QString::number(id));
+      ASSERT_NE(control, nullptr) << id;
+      EXPECT_FALSE(control->accessibleName().isEmpty()) << id;
+    }
+    EXPECT_EQ(dialog.findChild<QWidget*>("1021"), dialog.addressEdit());
+    EXPECT_EQ(dialog.findChild<QWidget*>("1021")->accessibleName(), "Byte Address:");
     EXPECT_EQ(dialog.valueEdit()->text(), "0");
     EXPECT_EQ(dialog.addressEdit()->text(), "0");
     dialog.show();
