@@ -4,7 +4,7 @@
 // per command). The busy polls of a 2 ms write at the adapter's bus time make the
 // difference. The same image moves once through the controller routines and once
 // through the exports' logic, which adds the connection probes and a size
-// measurement to every call.
+// measurement to every call, and once as the utility's EEPROM page runs it.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -12,7 +12,10 @@
 
 #include "device/eeprom/eeprom_controller.h"
 #include "device/eeprom/eeprom_size.h"
+#include "ZEVUtility/core/eeprom_worker_operations.h"
+#include "ZEVUtility/rules/utf16.h"
 #include "tests/support/sim_rig.h"
+#include "tests/support/temp_dir.h"
 #include "zevutil/core/eeprom_api.h"
 #include "zevutil/core/lifecycle_api.h"
 
@@ -122,5 +125,48 @@ void BM_ExportWriteAndVerifyImage(benchmark::State& state) {
   state.counters["image_minimum"] = kMinWriteAndVerify;
 }
 BENCHMARK(BM_ExportWriteAndVerifyImage)->Unit(benchmark::kMillisecond);
+
+// The EEPROM page's operations as its worker runs them (the utility's variant): a
+// read measures the part and reads it in runs of 64 bytes, so a stop request is seen
+// between runs; a file write measures, writes and reads back.
+class SilentHost final : public zev::utility::EepromOperationHost {
+ public:
+  explicit SilentHost(std::u16string file) : file_(std::move(file)) {}
+  void Report(std::u16string_view, std::u16string_view) override {}
+  std::optional<zev::utility::ByteEntry> AskByteEntry() override { return std::nullopt; }
+  std::optional<std::u16string> AskImageFile() override { return file_; }
+  void FileTooBig() override {}
+
+ private:
+  std::u16string file_;
+};
+
+void RunPageOperation(benchmark::State& state, zev::utility::EepromOperation operation, double minimum) {
+  zev::testing::SimRig rig(zev::sim::ChipVariant::SiliconRev1(), 1, zev::Variant::Utility);
+  zev::UsbDevice* dev = rig.Open();
+  rig.trace().SetRecording(false);
+  zev::testing::TempDir dir;
+  const std::vector<uint8_t> image = Image();
+  SilentHost host(zev::utility::FromUtf8(dir.Write("image.bin", image)));
+  zev::utility::EepromOperationSettings settings;
+  settings.knownEepromSize = kImageBytes;
+  const uint64_t startUs = rig.clock.NowUs();
+  for (auto _ : state) {
+    if (zev::utility::RunEepromOperation(dev, operation, settings, host) != zev::utility::OperationResult::kPassed) {
+      state.SkipWithError("operation failed");
+    }
+  }
+  Report(state, rig, startUs, minimum);
+}
+
+void BM_PageReadOperation(benchmark::State& state) {
+  RunPageOperation(state, zev::utility::EepromOperation::kRead, kMinMeasure + kMinReadRun);
+}
+BENCHMARK(BM_PageReadOperation)->Unit(benchmark::kMillisecond);
+
+void BM_PageWriteFileOperation(benchmark::State& state) {
+  RunPageOperation(state, zev::utility::EepromOperation::kWriteFile, kMinMeasure + kMinWriteAndVerify);
+}
+BENCHMARK(BM_PageWriteFileOperation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
