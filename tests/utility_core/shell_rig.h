@@ -52,7 +52,7 @@ class RecordingView final : public LogView {
 
 // The frame with the test thread as its user-interface thread.
 struct ShellRig {
-  explicit ShellRig(testing::SimRig& sim) : ShellRig(sim.backend) {}
+  explicit ShellRig(zev::testing::SimRig& sim) : ShellRig(sim.backend) {}
   explicit ShellRig(UsbBackend& backend) : shell(Environment(backend)) {}
   UtilityShell::Environment Environment(UsbBackend& backend) {
     UtilityShell::Environment environment;
@@ -72,7 +72,7 @@ struct ShellRig {
     return false;
   }
 
-  testing::TempDir dir;
+  zev::testing::TempDir dir;
   UiJobQueue ui{nullptr};
   ScriptedPrompts prompts;
   RecordingView view;
