@@ -1,4 +1,5 @@
 #include "ZEVUtility/core/serial_programmer.h"
+#include "ZEVUtility/core/serial_programming_thread.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -79,7 +80,12 @@ struct ProductionRig {
   std::vector<uint8_t> original;
   SerialSettings settings;
   FakeSerialPage page;
-  SerialProgrammer programmer{sim.ctx(), page, FixedTime};
+  // Runs between the write and the read-back (where the write time is taken).
+  std::function<void()> atWriteTime = [] {};
+  SerialProgrammer programmer{sim.ctx(), page, [this] {
+                                atWriteTime();
+                                return FixedTime();
+                              }};
   sim::SimAdapter* attached = nullptr;
 };
 
@@ -245,6 +251,26 @@ TEST(SerialProgramming, BadSourceFilesAndSerials) {
   }
 }
 
+// The file cannot be rewritten after the adapter got its number: the Part's result
+// and box, the series moves on in the edit, and one log line says what the file
+// still holds and what the next adapter must get.
+TEST(SerialProgramming, FileThatCannotBeRewrittenIsNamedInTheLog) {
+  ProductionRig rig("SN-0009", u"SN-000F");
+  rig.atWriteTime = [&] {
+    fs::remove(rig.path);
+    fs::create_directory(rig.path);
+  };
+  rig.Start();
+  EXPECT_EQ(rig.page.results, std::vector<uint32_t>{1});
+  EXPECT_EQ(rig.page.dialogs, std::vector<uint32_t>{3});
+  EXPECT_EQ(rig.AdapterSerial(), "SN-0009");
+  EXPECT_EQ(rig.page.currentSerial, u"SN-000A");
+  EXPECT_EQ(rig.programmer.LastProgrammed(), u"SN-0009");
+  EXPECT_TRUE(rig.page.log.at(0).starts_with(kFileWriteDoneText)) << "the report is logged";
+  EXPECT_EQ(rig.page.log.at(1), u"The binary file " + FromUtf8(rig.path.string()) +
+                                    u" still holds Serial Number:SN-0009; the next device must get Serial Number:SN-000A\r\n");
+}
+
 TEST(SerialProgramming, CharactersAboveLatin1AreStoredByTheirLowBitsAndLogged) {
   ProductionRig rig("SN-0009", u"S\u0141-000F");
   rig.page.currentSerial = u"S\u0141-0009";
@@ -253,6 +279,21 @@ TEST(SerialProgramming, CharactersAboveLatin1AreStoredByTheirLowBitsAndLogged) {
   EXPECT_EQ(rig.AdapterSerial(), "SA-0009") << "U+0141 keeps its low byte 0x41";
   EXPECT_EQ(rig.page.currentSerial, u"S\u0141-000A");
   EXPECT_EQ(rig.page.log.front(), SerialNotStoredWarning(u"\u0141"));
+}
+
+// On its own thread: commands in order, the stop ends it.
+TEST(SerialProgrammingThread, ProgramsOnItsThreadAndEndsOnStop) {
+  ProductionRig rig("SN-0009", u"SN-000F");
+  SerialProgrammingThread thread(rig.sim.ctx(), rig.page, FixedTime);
+  EXPECT_EQ(thread.state(), kSerialArmed);
+  thread.Post({kSerialProgram, rig.settings});
+  thread.Post({kSerialStop, {}});
+  thread.Post({kSerialProgram, rig.settings});  // after the stop: never handled
+  ASSERT_TRUE(thread.thread().WaitStopped(std::chrono::seconds(60)));
+  EXPECT_EQ(thread.state(), kSerialStopping);
+  EXPECT_EQ(rig.page.results, std::vector<uint32_t>{0});
+  EXPECT_EQ(rig.AdapterSerial(), "SN-0009");
+  EXPECT_EQ(thread.LastProgrammed(), u"SN-0009");
 }
 
 }  // namespace
