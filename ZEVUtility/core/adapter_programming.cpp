@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "ZEVUtility/core/image_file_read.h"
+#include "ZEVUtility/core/eeprom_worker_operations.h"
+#include "ZEVUtility/core/image_file_reader.h"
 #include "ZEVUtility/rules/format_utf16.h"
 #include "ZEVUtility/rules/production_checks.h"
 #include "ZEVUtility/rules/production_texts.h"
 #include "ZEVUtility/rules/serial_field.h"
 #include "ZEVUtility/rules/utf16.h"
 #include "device/core/atomic_file.h"
-#include "device/eeprom/eeprom_controller.h"
 #include "device/eeprom/eeprom_size.h"
 
 namespace zev::utility {
@@ -40,18 +40,24 @@ std::tm LocalTimeNow() {
   return local;
 }
 
-AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock) {
+AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock,
+                              OperationProgress& progress) {
   AdapterOutcome outcome;
   const uint32_t failed = job.newSerial ? kAdapterNewSerialFailed : kAdapterSameSerialFailed;
   const std::string path = ToUtf8(job.sourcePath);
 
   // Steps 1 to 5: the file, the EEPROM's size, the image.
+  ImageFileReader file(path);
+  if (!file.open()) return Failed(kAdapterFileUnusable);
   const uint32_t size = LanGetE2pSize2(dev);
-  ImageFileRead file = ReadImageFile(path, size == kEepromSizeFailed ? 0 : size);
-  if (!file.opened) return Failed(kAdapterFileUnusable);
   if (size == kEepromSizeFailed) return Failed(kAdapterSizeFailed);
-  if (file.longer) return Failed(kAdapterFileTooBig);
-  const SerialImage image = ImageForAdapter(file.bytes, size, job.serial);
+  std::vector<uint8_t> fileBytes;
+  ImageFileReader::ReadResult read = ImageFileReader::ReadResult::kLonger;
+  if (file.size() <= size) read = file.Read(size, &fileBytes);
+  if (read == ImageFileReader::ReadResult::kLonger) return Failed(kAdapterFileTooBig);
+  // An I/O error counts as no bytes read: nothing is written half.
+  if (read == ImageFileReader::ReadResult::kFailed) return Failed(kAdapterFileUnreadable);
+  const SerialImage image = ImageForAdapter(fileBytes, size, job.serial);
   switch (image.fault) {
     case SerialImage::Fault::kNone:
       break;
@@ -72,17 +78,16 @@ AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const Write
 
   // Step 8: write.
   const std::vector<uint8_t>& bytes = image.bytes;
-  if (!GfxEepromErWrEn(dev) || !EepromWriteBlock(dev, 0, bytes.data(), size)) {
+  if (!WriteEepromImage(dev, bytes.data(), size, progress)) {
     outcome.result = failed;
     outcome.reports.push_back(Same(kFileWriteFailedText));
     return outcome;
   }
-  GfxEepromErWrDis(dev);
 
   // Steps 9 to 11: read back and compare.
   std::vector<uint8_t> readBack(size, 0xFF);
   const std::tm writeTime = clock();
-  if (!EepromReadBlock(dev, 0, readBack.data(), size)) {
+  if (!ReadEepromImage(dev, readBack.data(), size, progress)) {
     outcome.result = failed;
     outcome.reports.push_back(ProgramReadBackFailedReport(job.newSerial));
     return outcome;
@@ -92,8 +97,8 @@ AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const Write
     outcome.reports.push_back(Same(kVerifyFailedText));
     return outcome;
   }
-  const uint32_t fileBytes = static_cast<uint32_t>(file.bytes.size());
-  outcome.reports.push_back(Same(ProgrammedReport(job.sourcePath, bytes, fileBytes, writeTime, job.newSerial)));
+  const auto fileLength = static_cast<uint32_t>(fileBytes.size());
+  outcome.reports.push_back(Same(ProgrammedReport(job.sourcePath, bytes, fileLength, writeTime, job.newSerial)));
   outcome.result = kAdapterProgrammed;
   if (!job.newSerial) return outcome;
 
@@ -101,7 +106,7 @@ AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const Write
   // rewrite is atomic: a failure part way leaves the old file whole.
   outcome.advanced = true;
   outcome.nextSerial = NextSerialNumber(job.current, job.maximum, job.increment);
-  const SerialImage next = ImageFileWithSerial(file.bytes, outcome.nextSerial);
+  const SerialImage next = ImageFileWithSerial(fileBytes, outcome.nextSerial);
   if (!next.ok() || !WriteFileAtomically(path, next.bytes).ok()) {
     outcome.result = kAdapterFileUnusable;
     outcome.reports.push_back(Same(FileNotRewrittenLine(job.sourcePath, job.serial, outcome.nextSerial)));

@@ -8,6 +8,7 @@
 
 #include "ZEVUtility/rules/eeprom_operation_texts.h"
 #include "ZEVUtility/rules/serial_number.h"
+#include "device/core/operation_progress.h"
 #include "device/usb/usb_device.h"
 
 namespace zev::utility {
@@ -54,6 +55,8 @@ struct AdapterOutcome {
 using WriteClock = std::function<std::tm()>;
 std::tm LocalTimeNow();
 
-AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock = LocalTimeNow);
+// Long transfers end early, as a failure of their step, once `progress` asks to stop.
+AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock = LocalTimeNow,
+                              OperationProgress& progress = NoProgress());
 
 }  // namespace zev::utility

@@ -4,7 +4,7 @@
 
 #include "ZEVUtility/rules/production_texts.h"
 #include "ZEVUtility/rules/serial_field.h"
-#include "device/eeprom/eeprom_controller.h"
+#include "ZEVUtility/core/eeprom_worker_operations.h"
 #include "device/eeprom/eeprom_size.h"
 
 namespace zev::utility {
@@ -14,19 +14,19 @@ std::u16string SerialProgrammer::LastProgrammed() const {
   return lastProgrammed_;
 }
 
-bool SerialProgrammer::Handle(const SerialCommand& command) {
+bool SerialProgrammer::Handle(const SerialCommand& command, OperationProgress& progress) {
   if (command.value == kSerialStop) {
     state_ = kSerialStopping;
     return false;
   }
   switch (state_) {
     case kSerialArmed:
-      if (command.value == kSerialProgram) Program(command.settings);
+      if (command.value == kSerialProgram) Program(command.settings, progress);
       break;
     case kSerialWaitingForDevice:
       if (command.value == kSerialProgram) {
         state_ = kSerialArmed;
-        Program(command.settings);
+        Program(command.settings, progress);
       } else if (command.value == kSerialDeviceConnected) {
         state_ = kSerialArmed;
         arrivalCheckDue_ = true;
@@ -46,7 +46,7 @@ bool SerialProgrammer::ArrivedAdapterIsTheLastOne() {
     return false;
   }
   std::vector<uint8_t> eeprom(size, 0xFF);
-  if (!EepromReadBlock(dev, 0, eeprom.data(), size)) return false;
+  if (!ReadEepromImage(dev, eeprom.data(), size, NoProgress())) return false;
   const std::optional<std::u16string> onDevice = SerialOnDevice(eeprom);
   if (!onDevice) return false;
   // The field holds the serial number padded with "0" to its length.
@@ -54,7 +54,7 @@ bool SerialProgrammer::ArrivedAdapterIsTheLastOne() {
   return stored && *stored == *onDevice;
 }
 
-void SerialProgrammer::Program(const SerialSettings& settings) {
+void SerialProgrammer::Program(const SerialSettings& settings, OperationProgress& progress) {
   if (arrivalCheckDue_) {
     arrivalCheckDue_ = false;
     newSerial_ = !ArrivedAdapterIsTheLastOne();
@@ -72,7 +72,7 @@ void SerialProgrammer::Program(const SerialSettings& settings) {
   job.current = ParseSerialNumber(settings.current);
   job.maximum = ParseSerialNumber(settings.maximum);
   job.increment = settings.increment;
-  const AdapterOutcome outcome = ProgramAdapter(ConnectedDevice(ctx_), job, clock_);
+  const AdapterOutcome outcome = ProgramAdapter(ConnectedDevice(ctx_), job, clock_, progress);
   for (const OperationReport& report : outcome.reports) page_.Report(report);
   if (outcome.advanced) {
     {

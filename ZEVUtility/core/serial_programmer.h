@@ -56,8 +56,9 @@ class SerialProgrammer {
   SerialProgrammer(LibContext& ctx, SerialProgrammingPage& page, WriteClock clock = LocalTimeNow)
       : ctx_(ctx), page_(page), clock_(std::move(clock)) {}
 
-  // One command; false once the thread is to end (stop).
-  bool Handle(const SerialCommand& command);
+  // One command; false once the thread is to end (stop). `progress`: the thread's
+  // stop request, which ends a long transfer early.
+  bool Handle(const SerialCommand& command, OperationProgress& progress = NoProgress());
 
   uint32_t state() const { return state_; }
   bool newSerial() const { return newSerial_; }
@@ -66,7 +67,7 @@ class SerialProgrammer {
   std::u16string LastProgrammed() const;
 
  private:
-  void Program(const SerialSettings& settings);
+  void Program(const SerialSettings& settings, OperationProgress& progress);
   // The check of an adapter that arrived: true when it holds the serial number last
   // given to a new adapter.
   bool ArrivedAdapterIsTheLastOne();

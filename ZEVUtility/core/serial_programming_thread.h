@@ -13,8 +13,8 @@ class SerialProgrammingThread {
  public:
   SerialProgrammingThread(LibContext& ctx, SerialProgrammingPage& page, WriteClock clock = LocalTimeNow)
       : programmer_(ctx, page, std::move(clock)), worker_("SerialProgrammingThread", [this](SerialCommand& command,
-                                                                                         WorkerStop&) {
-          if (!programmer_.Handle(command)) worker_.RequestStop();
+                                                                                         WorkerStop& stop) {
+          if (!programmer_.Handle(command, stop)) worker_.RequestStop();
         }) {
     worker_.Start();
   }
