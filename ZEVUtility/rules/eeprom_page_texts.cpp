@@ -24,7 +24,7 @@ std::optional<std::u16string_view> LastOperationStatusText(uint32_t result) {
   }
 }
 
-std::optional<LampColour> LastOperationLamp(uint32_t result) {
+std::optional<LampRgb> LastOperationLamp(uint32_t result) {
   switch (result) {
     case 0: return kLampGreen;
     case 1: return kLampRed;

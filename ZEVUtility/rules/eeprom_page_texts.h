@@ -58,17 +58,17 @@ inline constexpr std::u16string_view kLastOperationNone = u"Last Operation Statu
 std::optional<std::u16string_view> LastOperationStatusText(uint32_t result);
 
 // Lamp colours.
-struct LampColour {
+struct LampRgb {
   uint8_t red, green, blue;
-  friend bool operator==(const LampColour&, const LampColour&) = default;
+  friend bool operator==(const LampRgb&, const LampRgb&) = default;
 };
-inline constexpr LampColour kLampGreen{0, 255, 0};    // ready; last operation passed
-inline constexpr LampColour kLampRed{255, 0, 0};      // not ready; last operation failed
-inline constexpr LampColour kLampYellow{255, 255, 0}; // no operation yet
-inline constexpr LampColour kLampBlue{0, 0, 255};     // running, alternating with cyan
-inline constexpr LampColour kLampCyan{0, 255, 255};   // running; last operation cancelled
+inline constexpr LampRgb kLampGreen{0, 255, 0};    // ready; last operation passed
+inline constexpr LampRgb kLampRed{255, 0, 0};      // not ready; last operation failed
+inline constexpr LampRgb kLampYellow{255, 255, 0}; // no operation yet
+inline constexpr LampRgb kLampBlue{0, 0, 255};     // running, alternating with cyan
+inline constexpr LampRgb kLampCyan{0, 255, 255};   // running; last operation cancelled
 // The operation lamp after a result, as LastOperationStatusText.
-std::optional<LampColour> LastOperationLamp(uint32_t result);
+std::optional<LampRgb> LastOperationLamp(uint32_t result);
 
 // The device identity. Hex4: upper-case hexadecimal padded with zeros to four digits,
 // "INVALID" when it needs more.

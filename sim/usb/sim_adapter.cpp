@@ -109,6 +109,8 @@ TransferResult SimAdapter::Control(const SetupPacket& setup, uint8_t* data) {
   // A transfer to a device that is gone still takes the host its time to fail, so
   // polling loops reach their timeouts.
   Charge(kControlTransferUs);
+  if (faults_.unplugAfterTransfers == 0) Unplug();
+  if (faults_.unplugAfterTransfers >= 0) --faults_.unplugAfterTransfers;
   if (!plugged_) {
     trace_.Record(TraceEvent(TraceEvent::Kind::Failed, setup.wIndex));
     return {TransferStatus::NoDevice, 0};

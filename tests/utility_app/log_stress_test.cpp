@@ -36,16 +36,6 @@ size_t HeapInUse() {
 #endif
 }
 
-// Nanoseconds the calling thread has spent waiting for a processor (0 where the
-// system does not say).
-qint64 RunQueueWaitNs() {
-  std::ifstream stats("/proc/thread-self/schedstat");
-  long long onCpu = 0;
-  long long waiting = 0;
-  stats >> onCpu >> waiting;
-  return stats ? waiting : 0;
-}
-
 // (thread, number) of every "T<thread> #<number>" in `text`, in the order found.
 std::vector<std::pair<int, int>> Entries(const QString& text) {
   static const QRegularExpression kEntry(QStringLiteral("T(\\d) #(\\d+)"));
@@ -62,21 +52,7 @@ std::vector<std::pair<int, int>> Entries(const QString& text) {
 qint64 PostFromFourThreads(UtilityRig& rig) {
   OperationLog& log = rig.shell().log();
   LogWindow* window = rig.window().logWindow();
-  // The user-interface thread's heartbeat: the longest time between two ticks, less
-  // the time the thread only waited for a processor (the machine is shared), is the
-  // longest time it was held.
-  QElapsedTimer sinceTick;
-  qint64 waitedBefore = RunQueueWaitNs();
-  qint64 longestGap = 0;
-  QTimer heartbeat;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    const qint64 waited = RunQueueWaitNs();
-    longestGap = std::max(longestGap, (sinceTick.nsecsElapsed() - (waited - waitedBefore)) / 1000000);
-    sinceTick.restart();
-    waitedBefore = waited;
-  });
-  sinceTick.start();
-  heartbeat.start(5);
+  UiHeartbeat heartbeat;
 
   std::atomic<int> finished{0};
   std::vector<std::thread> senders;
@@ -96,9 +72,8 @@ qint64 PostFromFourThreads(UtilityRig& rig) {
          waited.elapsed() < 240000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
-  heartbeat.stop();
   for (std::thread& sender : senders) sender.join();
-  return longestGap;
+  return heartbeat.longestHeldMs();
 }
 
 // Every entry on screen (newest first) and in the file (oldest first), each sender's

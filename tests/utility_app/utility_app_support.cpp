@@ -65,6 +65,33 @@ QString UtilityRig::LogText(int lines) {
   return window().logWindow()->toPlainText();
 }
 
+namespace {
+
+// Nanoseconds the calling thread has spent waiting for a processor (0 where the
+// system does not say).
+qint64 RunQueueWaitNs() {
+  std::ifstream stats("/proc/thread-self/schedstat");
+  long long onCpu = 0;
+  long long waiting = 0;
+  stats >> onCpu >> waiting;
+  return stats ? waiting : 0;
+}
+
+}  // namespace
+
+UiHeartbeat::UiHeartbeat() : waitedBefore_(RunQueueWaitNs()) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    const qint64 waited = RunQueueWaitNs();
+    longestHeldMs_ = std::max(longestHeldMs_, (sinceTick_.nsecsElapsed() - (waited - waitedBefore_)) / 1000000);
+    sinceTick_.restart();
+    waitedBefore_ = waited;
+  });
+  sinceTick_.start();
+  timer_.start(5);
+}
+
+UiHeartbeat::~UiHeartbeat() { timer_.stop(); }
+
 bool InsideZevSim() { return std::getenv("ZEV_SIM_CTL") != nullptr; }
 
 zev::e2e::ProcessResult RerunUnderZevSim(const std::vector<std::string>& simOptions,

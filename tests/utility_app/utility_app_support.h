@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -83,6 +85,22 @@ class UtilityRig {
 bool InsideZevSim();
 zev::e2e::ProcessResult RerunUnderZevSim(const std::vector<std::string>& simOptions,
                                          const std::vector<std::string>& environment = {});
+
+// The user-interface thread's heartbeat: ticks every 5 ms while the event loop runs;
+// the longest time between two ticks, less the time the thread only waited for a
+// processor (the machine is shared), is the longest time the thread was held.
+class UiHeartbeat {
+ public:
+  UiHeartbeat();
+  ~UiHeartbeat();
+  qint64 longestHeldMs() const { return longestHeldMs_; }
+
+ private:
+  QElapsedTimer sinceTick_;
+  qint64 waitedBefore_ = 0;
+  qint64 longestHeldMs_ = 0;
+  QTimer timer_;
+};
 
 // A file's bytes read as UTF-16LE text.
 std::u16string ReadUtf16Le(const std::string& path);
