@@ -11,6 +11,7 @@
 
 #include "ZEVUtility/app/dialog_layout.h"
 #include "ZEVUtility/app/eeprom_byte_edit.h"
+#include "ZEVUtility/app/eeprom_production.h"
 #include "ZEVUtility/app/lamp.h"
 #include "ZEVUtility/app/qt_text.h"
 #include "ZEVUtility/core/start_folder.h"
@@ -76,6 +77,7 @@ EEPROMOperations::EEPROMOperations(UtilityShell& shell)
     : PropertyPage(shell, QStringLiteral("EEPROM Operations"), 520, 330) {}
 
 EEPROMOperations::~EEPROMOperations() {
+  production_.reset();  // its threads end before the windows they report to
   if (worker_) {
     worker_->RequestStop();
     worker_->WaitStopped(std::chrono::milliseconds::max());
@@ -213,6 +215,8 @@ void EEPROMOperations::Create() {
       "EepromWorkerThread", [this](RunCommand& command, WorkerStop& stop) { RunOnWorker(command, stop); });
   shell().workers().Add(*worker_);
   worker_->Start();
+
+  production_ = std::make_unique<EepromProduction>(*this, shell());
 }
 
 void EEPROMOperations::ShowNoDevice(std::u16string_view nameLabel, std::u16string_view idLabel) {
