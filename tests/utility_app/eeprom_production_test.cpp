@@ -20,6 +20,7 @@
 #include "ZEVUtility/rules/device_watch_texts.h"
 #include "ZEVUtility/rules/production_checks.h"
 #include "ZEVUtility/rules/production_texts.h"
+#include "tests/utility_app/eeprom_page_support.h"
 #include "tests/utility_app/utility_app_support.h"
 #include "tests/utility_core/serial_programming_support.h"
 
@@ -27,24 +28,6 @@ namespace zev::utility::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-EEPROMOperations& Page(UtilityRig& rig) { return *rig.window().sheet()->eepromPage(); }
-QString Text(UtilityRig& rig, int id) { return Page(rig).control<QLabel>(id)->text(); }
-LampColour LampOf(UtilityRig& rig, int id) { return Page(rig).control<Lamp>(id)->colour(); }
-
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-// "Start Operation"; returns once the page is idle again.
-void Start(UtilityRig& rig) {
-  QPushButton* start = Page(rig).control<QPushButton>(1008);
-  QTest::mouseClick(start, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return start->isEnabled() && rig.shell().shared().busyModule.Read() == kBusyNone; }));
-}
 
 TEST(EepromPageDeviceWatch, RemovalWhileIdleThenArrival) {
   UtilityRig rig;
@@ -113,20 +96,20 @@ TEST(EepromPageProduction, AdaptersOneAfterTheOther) {
   // A refusal first: increment 2 from SN-000E passes the maximum.
   current->setText(QStringLiteral("SN-000E"));
   page.control<QComboBox>(1023)->setCurrentIndex(1);
-  Start(rig);
+  StartAndWait(rig);
   EXPECT_EQ(rig.Messages().back(), kNoNextSerialText);
   EXPECT_EQ(Text(rig, 1025), "Last Operation Status: N/A") << "the labels stay";
   current->setText(QStringLiteral("SN-0009"));
   page.control<QComboBox>(1023)->setCurrentIndex(0);
 
-  Start(rig);
+  StartAndWait(rig);
   ASSERT_TRUE(WaitFor([&] { return rig.Messages().back() == ProductionMessageFor(kProductionSuccessSubCode)->text; }));
   EXPECT_EQ(Text(rig, 1025), "Last Operation Status: Passed");
   EXPECT_EQ(SerialIn(rig.sim().adapter().eeprom().bytes()), "SN-0009");
   EXPECT_EQ(SerialIn(FileBytes(image)), "SN-000A");
   EXPECT_EQ(current->text(), "SN-000A");
 
-  Start(rig);  // the same adapter: asked about SN-0009, "No"
+  StartAndWait(rig);  // the same adapter: asked about SN-0009, "No"
   EXPECT_EQ(rig.Messages().back(), ReprogramQuestion(u"SN-0009"));
   EXPECT_EQ(Text(rig, 1025), "Last Operation Status: Cancelled");
 
@@ -137,7 +120,7 @@ TEST(EepromPageProduction, AdaptersOneAfterTheOther) {
   sim::SimAdapter& next = rig.sim().AddAdapter();
   rig.hotplug.Notify(AdapterChange::Arrived);
   ASSERT_TRUE(WaitFor([&] { return LampOf(rig, 1011) == LampColour::Green; }));
-  Start(rig);
+  StartAndWait(rig);
   ASSERT_TRUE(WaitFor([&] { return SerialIn(FileBytes(image)) == "SN-000B"; }))
       << ToUtf8(rig.Messages().back());
   EXPECT_EQ(SerialIn(next.eeprom().bytes()), "SN-000A");
