@@ -11,6 +11,7 @@
 
 #include "ZEVUtility/app/dialog_layout.h"
 #include "ZEVUtility/app/eeprom_byte_edit.h"
+#include "ZEVUtility/app/eeprom_production.h"
 #include "ZEVUtility/app/lamp.h"
 #include "ZEVUtility/app/qt_text.h"
 #include "ZEVUtility/core/start_folder.h"
@@ -75,8 +76,10 @@ class EEPROMOperations::WorkerHost final : public EepromOperationHost {
 EEPROMOperations::EEPROMOperations(UtilityShell& shell)
     : PropertyPage(shell, QStringLiteral("EEPROM Operations"), 520, 330) {}
 
-// The worker (stopped and joined by its own destructor) goes before the state it uses.
-EEPROMOperations::~EEPROMOperations() { worker_.reset(); }
+EEPROMOperations::~EEPROMOperations() {
+  production_.reset();  // its threads end before the windows they report to
+  worker_.reset();      // stopped and joined by its own destructor, before the state it uses
+}
 
 void EEPROMOperations::BuildControls() {
   const DialogUnits& u = units();
@@ -209,6 +212,8 @@ void EEPROMOperations::Create() {
       "EepromWorkerThread", [this](RunCommand& command, WorkerStop& stop) { RunOnWorker(command, stop); });
   shell().workers().Add(*worker_);
   worker_->Start();
+
+  production_ = std::make_unique<EepromProduction>(*this, shell());
 }
 
 void EEPROMOperations::ShowNoDevice(std::u16string_view nameLabel, std::u16string_view idLabel) {

@@ -24,6 +24,7 @@ class QRadioButton;
 
 namespace zev::utility {
 
+class EepromProduction;
 class Lamp;
 
 // The EEPROM page (tab 0, dialog 130, 520 × 330 dialog units). It owns the
@@ -106,6 +107,8 @@ class EEPROMOperations final : public PropertyPage {
   uint32_t busyTick_ = 0;
   bool blinkBlue_ = false;
   std::unique_ptr<WorkerThread<RunCommand>> worker_;
+  // The device watch and production programming (eeprom_production.h).
+  std::unique_ptr<EepromProduction> production_;
   QTimer* timer4097_ = nullptr;
 
   QRadioButton* operations_[kEepromOperationCount] = {};

@@ -21,6 +21,8 @@ QMessageBox::Icon IconOf(PromptIcon icon) {
       return QMessageBox::Warning;
     case PromptIcon::Stop:
       return QMessageBox::Critical;
+    case PromptIcon::None:
+      return QMessageBox::NoIcon;
   }
   return QMessageBox::NoIcon;
 }

@@ -4,6 +4,7 @@
 
 #include "ZEVUtility/app/termination_signals.h"
 #include "ZEVUtility/core/instance_lock.h"
+#include "ZEVUtility/core/libusb_hotplug.h"
 #include "ZEVUtility/core/start_folder.h"
 #include "device/usb/libusb_backend.h"
 
@@ -15,6 +16,11 @@ UtilityInstance::UtilityInstance(const UtilityLaunch& launch) : logView_(ui_) {
   if (environment.backend == nullptr) {
     libusb_ = std::make_unique<LibusbBackend>();
     environment.backend = libusb_.get();
+  }
+  environment.hotplug = launch.hotplug;
+  if (environment.hotplug == nullptr) {
+    libusbHotplug_ = std::make_unique<LibusbHotplug>();
+    environment.hotplug = libusbHotplug_.get();
   }
   environment.ui = &ui_;
   environment.prompts = launch.prompts != nullptr ? launch.prompts : &qtPrompts_;

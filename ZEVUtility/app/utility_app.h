@@ -16,6 +16,7 @@ namespace zev::utility {
 // the adapters, the prompts, the lock directory, the log's clock and folder.
 struct UtilityLaunch {
   UsbBackend* backend = nullptr;  // null: libusb
+  AdapterHotplug* hotplug = nullptr;  // null: libusb's hot-plug notifications
   Prompts* prompts = nullptr;     // null: real message boxes and file dialogs
   DiagSink* diag = &DefaultDiagSink();
   std::string lockDirectory;  // empty: InstanceLock::DefaultDirectory()
@@ -44,6 +45,7 @@ class UtilityInstance {
   QtPrompts qtPrompts_;
   QtLogView logView_;
   std::unique_ptr<UsbBackend> libusb_;
+  std::unique_ptr<AdapterHotplug> libusbHotplug_;
   std::unique_ptr<UtilityShell> shell_;
   std::unique_ptr<CZEVUtilityDlg> window_;
 };

@@ -1,5 +1,7 @@
 #include "ZEVUtility/core/busy_module.h"
 
+#include <utility>
+
 namespace zev::utility {
 
 std::u16string BusyRefusalText(uint8_t owner) {
@@ -34,8 +36,24 @@ void BusyModule::Claim(uint8_t owner) {
 }
 
 void BusyModule::Release() {
+  std::function<void()> listener;
+  {
+    std::lock_guard lock(BusyLock);
+    value_ = kBusyNone;
+    listener = releaseListener_;
+  }
+  released_.notify_all();
+  if (listener) listener();
+}
+
+bool BusyModule::WaitUntilFree(std::stop_token stop) const {
+  std::unique_lock lock(BusyLock);
+  return released_.wait(lock, stop, [this] { return value_ == kBusyNone; });
+}
+
+void BusyModule::SetReleaseListener(std::function<void()> listener) {
   std::lock_guard lock(BusyLock);
-  value_ = kBusyNone;
+  releaseListener_ = std::move(listener);
 }
 
 }  // namespace zev::utility

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "ZEVUtility/core/prompts.h"
@@ -26,11 +29,22 @@ class BusyModule {
   // icon) and returns false: the request is dropped, not queued.
   bool Check(Prompts& prompts) const;
   void Claim(uint8_t owner);
+  // Releases the device, wakes WaitUntilFree and then calls the release listener
+  // (on the releasing thread, outside the lock).
   void Release();
+
+  // Any thread: waits until no page owns the device (true) or `stop` is requested
+  // (false). Woken by Release, so the waiter sleeps instead of polling.
+  bool WaitUntilFree(std::stop_token stop) const;
+  // The device watch learns here that an owner has let the device go, so that it
+  // can act on an adapter change it had to put off. Set before any worker runs.
+  void SetReleaseListener(std::function<void()> listener);
 
  private:
   mutable std::mutex BusyLock;
+  mutable std::condition_variable_any released_;
   uint8_t value_ = kBusyNone;
+  std::function<void()> releaseListener_;
 };
 
 }  // namespace zev::utility

@@ -8,7 +8,7 @@ namespace zev::utility {
 // Every message box of the program carries this title.
 inline constexpr std::u16string_view kPromptTitle = u"ZEV Utility";
 
-enum class PromptIcon { Information, Question, Warning, Stop };
+enum class PromptIcon { Information, Question, Warning, Stop, None };
 enum class PromptButtons { Ok, OkCancel, YesNo };
 // The answers, numbered as the pages store them.
 enum class PromptAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "ZEVUtility/core/adapter_hotplug.h"
 #include "ZEVUtility/core/default_pictures.h"
 #include "ZEVUtility/core/device_events.h"
 #include "ZEVUtility/core/editor_launcher.h"
@@ -27,6 +28,7 @@ class UtilityShell {
  public:
   struct Environment {
     UsbBackend* backend = nullptr;  // adapters (libusb in the program, in-process in tests)
+    AdapterHotplug* hotplug = nullptr;  // arrivals and removals (libusb in the program); null: none
     UiThread* ui = nullptr;
     Prompts* prompts = nullptr;  // shown on the user-interface thread
     LogView* logView = nullptr;
@@ -47,6 +49,7 @@ class UtilityShell {
   DefaultPictureFiles& defaultPictures() { return defaultPictures_; }
   UiThread& ui() { return *environment_.ui; }
   Prompts& prompts() { return *environment_.prompts; }
+  AdapterHotplug* hotplug() { return environment_.hotplug; }
   const std::string& startFolder() const { return environment_.startFolder; }
 
   // Start-up, in the main window's order: the elevation check (true: the window is

@@ -26,6 +26,7 @@
 #include "ZEVUtility/rules/utf16.h"
 #include "device/usb/libusb_backend.h"
 #include "sim/units/eeprom_unit.h"
+#include "tests/utility_app/eeprom_page_support.h"
 #include "tests/utility_app/utility_app_support.h"
 
 namespace zev::utility::testing {
@@ -48,26 +49,6 @@ void FitPart(UtilityRig& rig, std::vector<uint8_t> content) {
   adapter.Unplug();
   adapter.eeprom().Assign(std::move(content));
   adapter.Plug();
-}
-
-EEPROMOperations& Page(UtilityRig& rig) { return *rig.window().sheet()->eepromPage(); }
-QString Text(UtilityRig& rig, int id) { return Page(rig).control<QLabel>(id)->text(); }
-LampColour LampOf(UtilityRig& rig, int id) { return Page(rig).control<Lamp>(id)->colour(); }
-
-// Runs the event loop until `done` or a minute has passed.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-// Selects operation `index` and clicks "Start Operation"; returns once the page is
-// idle again (at once when the start was refused or cancelled).
-void StartAndWait(UtilityRig& rig) {
-  QPushButton* start = Page(rig).control<QPushButton>(1008);
-  QTest::mouseClick(start, Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return start->isEnabled() && rig.shell().shared().busyModule.Read() == kBusyNone; }));
 }
 
 // Selects operation `index` (a click applies its settings) and starts it.

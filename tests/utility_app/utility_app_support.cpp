@@ -47,6 +47,7 @@ UtilityRig::~UtilityRig() { instance_.reset(); }
 void UtilityRig::Start() {
   UtilityLaunch launch;
   launch.backend = options_.backend != nullptr ? options_.backend : &sim_->backend;
+  if (options_.backend == nullptr) launch.hotplug = &hotplug;
   launch.prompts = options_.realPrompts ? nullptr : &prompts;
   launch.diag = &diag;
   launch.log.clock = &clock;
@@ -125,6 +126,8 @@ int RunSecondStartRole(const char* lockDirectory) {
   CapturingDiagSink diag;
   UtilityLaunch launch;
   launch.backend = &noAdapters.backend;
+  FakeHotplug hotplug(true);
+  launch.hotplug = &hotplug;
   launch.prompts = &prompts;
   launch.diag = &diag;
   launch.lockDirectory = lockDirectory;

@@ -13,6 +13,7 @@
 #include "tests/e2e/process.h"
 #include "tests/support/sim_rig.h"
 #include "tests/support/temp_dir.h"
+#include "tests/utility_core/device_watch_fakes.h"
 
 namespace zev::utility::testing {
 
@@ -70,6 +71,9 @@ class UtilityRig {
   ScriptedPrompts prompts;
   SteppingClock clock;
   CapturingDiagSink diag;
+  // Arrivals and removals of the in-process adapters, told by the test (the real USB
+  // path uses libusb's).
+  FakeHotplug hotplug{true};
 
  private:
   Options options_;
