@@ -1,6 +1,6 @@
 /* Status codes and the records the device library shares with its clients.
  *
- * Plain C, so the public header of the shared library (zevutil.h) builds on it and C
+ * Plain C, so the shared library's public header builds on it and C
  * callers see the same definitions the device routines use. */
 #ifndef ZEV_DEVICE_CORE_ZEV_TYPES_H
 #define ZEV_DEVICE_CORE_ZEV_TYPES_H

@@ -222,7 +222,9 @@ TEST(EepromController, BlocksReportEachByteAndStopWhenAsked) {
       EXPECT_EQ(watcher.announced, 5u);
       EXPECT_EQ(watcher.addresses, c.addresses);
       EXPECT_EQ(CommandWords(rig).size(), c.addresses.size()) << "no command after the stop";
-      if (write && !c.result) EXPECT_EQ(rig.adapter().eeprom()[0x42], before) << "the byte after the stop stays";
+      if (write && !c.result) {
+        EXPECT_EQ(rig.adapter().eeprom()[0x42], before) << "the byte after the stop stays";
+      }
       EXPECT_EQ(rig.Diag(), "");
     }
   }
