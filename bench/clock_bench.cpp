@@ -2,7 +2,9 @@
 // the register transfers of the clock routines against the in-process adapter.
 #include <benchmark/benchmark.h>
 
-#include "device/chip/reset_clock.h"
+#include "device/chip/dcm.h"
+#include "device/chip/pll_program.h"
+#include "device/chip/pll_search.h"
 #include "tests/support/plain_pll_search.h"
 #include "tests/support/sim_rig.h"
 

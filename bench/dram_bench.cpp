@@ -55,13 +55,10 @@ void BM_VerifyFullDram(benchmark::State& state) {
 BENCHMARK(BM_VerifyFullDram)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // A page that takes everything and never stops.
-class CountingPage final : public zev::MemoryCheckObserver {
+class CountingPage final : public zev::OperationProgress {
  public:
-  void AddProgress(uint32_t steps) override { progress += steps; }
-  bool StopRequested() override { return false; }
-  void ShowCheckedText(const std::string&) override { ++texts; }
-  void SetVerifyLocation(uint32_t) override {}
-  void ShowError(const std::string&) override {}
+  void Advance(uint64_t steps) override { progress += steps; }
+  void Step(std::string_view) override { ++texts; }
   uint64_t progress = 0;
   uint64_t texts = 0;
 };

@@ -14,6 +14,7 @@
 
 #include "device/chip/registers.h"
 #include "device/core/lib_context.h"
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 #include "device/usb/libusb_backend.h"
 #include "device/usb/register_access.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/chip/hw_init.h"
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 #include "device/usb/register_access.h"
 

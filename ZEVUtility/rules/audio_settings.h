@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "zevutil.h"
+#include "device/core/zev_types.h"
 
 namespace zev::utility {
 

@@ -1,6 +1,7 @@
+#include "device/chip/dcm.h"
+
 #include "device/chip/register_poll.h"
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
 #include "device/core/device_diag.h"
 #include "device/usb/register_access.h"
 

@@ -3,7 +3,9 @@
 #include "device/chip/chip_identity.h"
 #include "device/chip/ddr2_init.h"
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/lite_reset.h"
+#include "device/chip/pll_program.h"
+#include "device/chip/sys_clock.h"
 #include "device/core/clock.h"
 #include "device/core/device_diag.h"
 #include "device/core/lib_context.h"
@@ -64,8 +66,7 @@ bool GfxHwInit(UsbDevice* dev) {
   uint32_t idRev = 0;
   GfxQueryRegDW(dev, FPGA_REV, &fpgaRev);
   GfxQueryRegDW(dev, ID_REV, &idRev);
-  dev->fpgaRev = fpgaRev;
-  dev->idRev = idRev;
+  StoreChipIdentity(dev, idRev, fpgaRev);
   return true;
 }
 

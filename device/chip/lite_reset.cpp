@@ -1,5 +1,6 @@
+#include "device/chip/lite_reset.h"
+
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
 #include "device/core/device_diag.h"
 #include "device/usb/register_access.h"
 

@@ -1,7 +1,7 @@
+#include "device/chip/pll_search.h"
+
 #include <unordered_set>
 #include <vector>
-
-#include "device/chip/reset_clock.h"
 
 namespace zev {
 namespace {

@@ -1,6 +1,8 @@
+#include "device/chip/sys_clock.h"
+
 #include "device/chip/chip_identity.h"
 #include "device/chip/pll_program.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/pll_search.h"
 #include "device/core/device_diag.h"
 #include "device/core/lib_context.h"
 

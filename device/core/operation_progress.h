@@ -20,6 +20,11 @@ class OperationProgress {
   virtual void Advance(uint64_t units) { (void)units; }
   // A short text saying what the operation is doing now.
   virtual void Step(std::string_view text) { (void)text; }
+  // Where the operation is in its own address space (the memory address just verified,
+  // the EEPROM byte just done).
+  virtual void At(uint64_t position) { (void)position; }
+  // A problem the user has to see at once; the operation goes on.
+  virtual void Warning(std::string_view text) { (void)text; }
   // Polled between transfers: true once the caller wants the operation to end early.
   // An operation that honours it ends after the transfer in flight and reports that it
   // was stopped.

@@ -4,7 +4,7 @@
 
 #include "device/dram/dram_bulk.h"
 #include "device/usb/usb_device.h"
-#include "zevutil.h"
+#include "device/core/zev_types.h"
 
 namespace zev {
 

@@ -1,11 +1,12 @@
 #include "device/dram/util_memory_check.h"
 
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 #include "device/chip/ddr2_init.h"
 #include "device/chip/hw_init.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/sys_clock.h"
 #include "device/core/lib_context.h"
 #include "device/dram/dram_tests.h"
 #include "device/dram/dram_word.h"
@@ -42,8 +43,8 @@ std::string CheckedText(uint32_t address) {
 
 class Check {
  public:
-  Check(UsbDevice* dev, const MemoryCheckRequest& request, MemoryCheckObserver& observer)
-      : dev_(dev), request_(request), observer_(observer) {}
+  Check(UsbDevice* dev, const MemoryCheckRequest& request, OperationProgress& progress)
+      : dev_(dev), request_(request), progress_(progress) {}
 
   MemoryCheckOutcome Run();
 
@@ -60,7 +61,7 @@ class Check {
 
   UsbDevice* dev_;
   const MemoryCheckRequest& request_;
-  MemoryCheckObserver& observer_;
+  OperationProgress& progress_;
 };
 
 // The utility's fill always covers the 32 MB and tells the user when the engine stalls.
@@ -68,7 +69,7 @@ uint32_t Check::FillOnce(DramWord word) {
   bool stalled = false;
   // The fill stores its halves swapped (see DramBulkFill).
   const uint32_t result = request_.fill(dev_, word.hi, word.lo, 0, kDramCheckBytes, &stalled);
-  if (stalled) observer_.ShowError(kEngineStalledText);
+  if (stalled) progress_.Warning(kEngineStalledText);
   return result;
 }
 
@@ -109,9 +110,9 @@ MemoryCheckOutcome Check::CheckAddressLines() {
     if (visit == Visit::Mismatch) {
       return {MemoryCheckResult::Mismatch, static_cast<int32_t>(probe.address), probe.pin};
     }
-    if (visit == Visit::Match) observer_.ShowCheckedText(CheckedText(probe.address));
-    observer_.AddProgress(1);
-    if (observer_.StopRequested()) return Ended(MemoryCheckResult::Stopped);
+    if (visit == Visit::Match) progress_.Step(CheckedText(probe.address));
+    progress_.Advance(1);
+    if (progress_.StopRequested()) return Ended(MemoryCheckResult::Stopped);
   }
   return Ended(MemoryCheckResult::Passed);
 }
@@ -123,11 +124,11 @@ MemoryCheckOutcome Check::CheckEveryWord() {
     if (visit == Visit::Failed) return Ended(MemoryCheckResult::HardwareFailure);
     if (visit == Visit::Mismatch) return {MemoryCheckResult::Mismatch, static_cast<int32_t>(address), -1};
     if (visit == Visit::Match) {
-      observer_.ShowCheckedText(CheckedText(address));
-      observer_.SetVerifyLocation(address);
+      progress_.Step(CheckedText(address));
+      progress_.At(address);
     }
-    if (step != 0 && address % step == 0) observer_.AddProgress(1);
-    if (observer_.StopRequested()) return Ended(MemoryCheckResult::Stopped);
+    if (step != 0 && address % step == 0) progress_.Advance(1);
+    if (progress_.StopRequested()) return Ended(MemoryCheckResult::Stopped);
   }
   return Ended(MemoryCheckResult::Passed);
 }
@@ -139,17 +140,28 @@ MemoryCheckOutcome Check::Run() {
   if (!GfxChangeSysClk(*dev_->ctx, request_.freqIndex)) return Ended(MemoryCheckResult::HardwareFailure);
   Ddr2SelectOdt(*dev_->ctx, request_.odt);
   if (!GfxHwInit(dev_)) return Ended(MemoryCheckResult::HardwareFailure);
+  progress_.Begin(MemoryCheckSteps(request_));
   for (DramWord word : {DramWord{0, 0}, kPattern}) {
     if (!Fill(word)) return Ended(MemoryCheckResult::HardwareFailure);
-    observer_.AddProgress(kFillProgress);
+    progress_.Advance(kFillProgress);
   }
   return request_.fullMode ? CheckEveryWord() : CheckAddressLines();
 }
 
 }  // namespace
 
-MemoryCheckOutcome UtilMemoryCheck(UsbDevice* dev, const MemoryCheckRequest& request, MemoryCheckObserver& observer) {
-  return Check(dev, request, observer).Run();
+uint64_t MemoryCheckSteps(const MemoryCheckRequest& request) {
+  const uint64_t fills = uint64_t{kFillProgress} * 2;
+  if (!request.fullMode) return fills + QuickProbes().size();
+  const uint32_t step = request.progressStepBytes;
+  if (step == 0) return fills;
+  // A step is counted at every word address that is a multiple of `step`.
+  const uint64_t every = std::lcm(uint64_t{step}, uint64_t{8});
+  return fills + (kDramCheckBytes + every - 1) / every;
+}
+
+MemoryCheckOutcome UtilMemoryCheck(UsbDevice* dev, const MemoryCheckRequest& request, OperationProgress& progress) {
+  return Check(dev, request, progress).Run();
 }
 
 }  // namespace zev

@@ -1,29 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "device/core/operation_progress.h"
 #include "device/dram/dram_bulk.h"
 #include "device/usb/usb_device.h"
 
 namespace zev {
-
-// How the utility's memory check reaches its page: progress, the stop request and the
-// texts the page shows. Called on the check's thread.
-class MemoryCheckObserver {
- public:
-  virtual ~MemoryCheckObserver() = default;
-  // Adds `steps` to the page's progress count.
-  virtual void AddProgress(uint32_t steps) = 0;
-  // True once the user asked to stop; polled after each word.
-  virtual bool StopRequested() = 0;
-  // The per-address text for the page's hidden progress field.
-  virtual void ShowCheckedText(const std::string& text) = 0;
-  // Full mode: the address just verified (the page's current verification location).
-  virtual void SetVerifyLocation(uint32_t address) = 0;
-  // A problem the user has to see at once (message box with the error icon).
-  virtual void ShowError(const std::string& text) = 0;
-};
 
 // Results of UtilMemoryCheck.
 enum class MemoryCheckResult : int {
@@ -53,6 +36,20 @@ struct MemoryCheckOutcome {
 // fills (0, then 0x0123456789ABCDEF), then the pattern read back at one address per
 // address line (quick) or at every word (full). A read that fails is retried after a
 // fresh bring-up, so a transfer failure is never taken for a memory fault.
-MemoryCheckOutcome UtilMemoryCheck(UsbDevice* dev, const MemoryCheckRequest& request, MemoryCheckObserver& observer);
+//
+// What the page sees, through `progress` (called on the check's thread):
+//   Begin     the steps of the whole check: 5 per fill, then one per quick-mode word or
+//             one per full-mode progress step (MemoryCheckSteps)
+//   Advance   5 after each fill, then 1 per quick-mode word or per full-mode step
+//   Step      "Memory(from 0x00000000 to 0x..)checked successfully" after each word
+//             that matched
+//   At        full mode: the address just verified
+//   Warning   "Graphics Enginge Stalled after writing data to the device" whenever a
+//             fill reports the engine stalled
+//   StopRequested  polled after each word; true ends the check with Stopped.
+MemoryCheckOutcome UtilMemoryCheck(UsbDevice* dev, const MemoryCheckRequest& request, OperationProgress& progress);
+
+// The steps UtilMemoryCheck announces with Begin for `request`.
+uint64_t MemoryCheckSteps(const MemoryCheckRequest& request);
 
 }  // namespace zev

@@ -83,6 +83,13 @@ bool SimpleCommand(UsbDevice* dev, uint32_t word, const CommandLines& lines) {
   return IdleAtEntry(dev, lines) && IssueAndWait(dev, word, lines);
 }
 
+// One byte of a block is done; false when the caller asked to stop.
+bool ByteDone(OperationProgress& progress, uint32_t address) {
+  progress.Advance(1);
+  progress.At(address);
+  return !progress.StopRequested();
+}
+
 }  // namespace
 
 bool EepromtWaitDone(UsbDevice* dev) {
@@ -114,20 +121,24 @@ bool EepromWriteByte(UsbDevice* dev, uint32_t address, uint8_t byte) {
   return IssueAndWait(dev, E2P_CMD_WRITE | address, kWriteByteLines);
 }
 
-bool EepromReadBlock(UsbDevice* dev, uint32_t start, uint8_t* buffer, uint32_t count) {
+bool EepromReadBlock(UsbDevice* dev, uint32_t start, uint8_t* buffer, uint32_t count, OperationProgress& progress) {
   if (!ValidRun(dev, "EepromReadBlock", start, count, buffer)) return false;
   // One busy check for the run: each wait below has seen the bit clear before the
   // next command goes out.
   if (!IdleAtEntry(dev, kReadBlockLines)) return false;
+  progress.Begin(count);
   for (uint32_t i = 0; i < count; ++i) {
     if (!IssueAndWait(dev, E2P_CMD_READ | (start + i), kReadBlockLines)) return false;
     if (!FetchReadData(dev, "EepromReadBlock", &buffer[i])) return false;
+    if (!ByteDone(progress, start + i)) return false;
   }
   return true;
 }
 
-bool EepromWriteBlock(UsbDevice* dev, uint32_t start, const uint8_t* data, uint32_t count) {
+bool EepromWriteBlock(UsbDevice* dev, uint32_t start, const uint8_t* data, uint32_t count,
+                      OperationProgress& progress) {
   if (!ValidRun(dev, "EepromWriteBlock", start, count, data)) return false;
+  progress.Begin(count);
   for (uint32_t i = 0; i < count; ++i) {
     if (!EepromWriteByte(dev, start + i, data[i])) {
       DevPrintf(dev, "EepromWriteBlock():  failed writing addr=0x%02lX, E2P_CMD=0x%08lX.\n",
@@ -139,6 +150,7 @@ bool EepromWriteBlock(UsbDevice* dev, uint32_t start, const uint8_t* data, uint3
     // effects.
     uint32_t ignored = 0;
     if (GfxQueryRegDW(dev, ID_REV, &ignored) != 0) return false;
+    if (!ByteDone(progress, start + i)) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "device/core/operation_progress.h"
 #include "device/usb/usb_device.h"
 
 // The chip's serial EEPROM controller: one routine per command (READ, WRITE, EWEN,
@@ -30,12 +31,19 @@ inline constexpr uint32_t kEepromTimeoutMs = 100;
 // or the wait lines and a timeout line) and leaves the controller as it was.
 bool EepromReadByte(UsbDevice* dev, uint32_t address, uint8_t* byte);
 bool EepromWriteByte(UsbDevice* dev, uint32_t address, uint8_t byte);
+// The block routines tell `progress` the bytes ahead (Begin(count)), each byte done
+// (Advance(1), At(its address)), and poll StopRequested after each byte: a stop ends
+// the run with false after that byte; the caller tells it from a failure by its own
+// stop request. A verify is a block read compared by the caller, watched the same way.
+//
 // buffer[0 .. count-1] = EEPROM bytes start .. start+count-1; bytes read before a
 // failure stay in the buffer.
-bool EepromReadBlock(UsbDevice* dev, uint32_t start, uint8_t* buffer, uint32_t count);
+bool EepromReadBlock(UsbDevice* dev, uint32_t start, uint8_t* buffer, uint32_t count,
+                     OperationProgress& progress = NoProgress());
 // data[0 .. count-1] to addresses start .. start+count-1, with a link check after
 // every byte. No read-back: verifying is the caller's business.
-bool EepromWriteBlock(UsbDevice* dev, uint32_t start, const uint8_t* data, uint32_t count);
+bool EepromWriteBlock(UsbDevice* dev, uint32_t start, const uint8_t* data, uint32_t count,
+                      OperationProgress& progress = NoProgress());
 bool GfxEepromErWrEn(UsbDevice* dev);
 bool GfxEepromErWrDis(UsbDevice* dev);
 bool GfxEepromEraseAll(UsbDevice* dev);

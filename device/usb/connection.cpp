@@ -7,7 +7,7 @@
 
 namespace zev {
 
-uint32_t LibOpenConnection(LibContext& ctx) {
+uint32_t LibOpenTransport(LibContext& ctx) {
   auto device = std::make_unique<UsbDevice>();
   auto handles = std::make_unique<UsbHandles>();
   // A failed open releases whatever it acquired with the records.
@@ -23,24 +23,6 @@ uint32_t LibOpenConnection(LibContext& ctx) {
   device->magic = USB_DEVICE_MAGIC;
   ctx.connection.device = std::move(device);
   ctx.connection.handles = std::move(handles);
-
-  if (ctx.IsUtility()) {
-    const uint32_t idRev = GfxGetRegDW(ctx.connection.device.get(), ID_REV);
-    DiagPrintf(ctx.diag, "TOTAL:: 0x%X\n", idRev);
-    DiagPrintf(ctx.diag, "Device Rev:: 0x%X\n", idRev & 0xFFFF);
-    DiagPrintf(ctx.diag, "Device ID:: 0x%X\n", idRev >> 16);
-  }
-
-  if (LibProbeDevice(ctx) != 0) {
-    LibCloseConnection(ctx);
-    return 1;
-  }
-
-  ctx.gHdmiAudio.bAudioSource = AUDIO_I2S0;
-  ctx.gHdmiAudio.bMclk = 2;
-  ctx.gHdmiAudio.bFsMode = I2S_FS_44_1;
-  ctx.gHdmiAudio.bSuppression = 0;
-  ctx.gHdmiAudio.bNSval = 0;
   return 0;
 }
 

@@ -70,6 +70,12 @@ bool GfxSetRegDWBool(UsbDevice* dev, uint32_t address, uint32_t value) {
   return GfxSetRegDW(dev, address, value) == 0;
 }
 
+bool GfxModifyRegDW(UsbDevice* dev, uint32_t address, uint32_t clear, uint32_t set) {
+  uint32_t value = 0;
+  if (!GfxGetRegDWBool(dev, address, &value)) return false;
+  return GfxSetRegDWBool(dev, address, (value & ~clear) | set);
+}
+
 uint32_t GfxBulkWrite(UsbDevice* dev, const uint8_t* data, uint32_t length) {
   if (dev == nullptr || dev->magic != USB_DEVICE_MAGIC || dev->transport == nullptr) return 0;
   dev->transport->ResetPipe(dev->bulkOutPipe);  // a failed reset does not stop the write

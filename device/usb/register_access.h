@@ -32,6 +32,10 @@ bool GfxGetRegDWBool(UsbDevice* dev, uint32_t address, uint32_t* out);
 // 0 success, 1 failure.
 uint32_t GfxSetRegDW(UsbDevice* dev, uint32_t address, uint32_t value);
 bool GfxSetRegDWBool(UsbDevice* dev, uint32_t address, uint32_t value);
+// The read-modify-write of a chip register: clears `clear`, sets `set`. Nothing is
+// written when the read fails, so a failure marker never lands in a register. True
+// when both transfers succeeded.
+bool GfxModifyRegDW(UsbDevice* dev, uint32_t address, uint32_t clear, uint32_t set);
 // Bytes written in one bulk OUT transfer of the whole buffer; 0 on failure.
 uint32_t GfxBulkWrite(UsbDevice* dev, const uint8_t* data, uint32_t length);
 

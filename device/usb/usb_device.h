@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "device/chip/chip_capabilities.h"
 #include "device/usb/usb_backend.h"
 
 namespace zev {
@@ -34,8 +35,12 @@ struct UsbDevice {
   uint8_t interruptPipe = 0;
   uint8_t controlPipe = 0;
   uint8_t speed = kSpeedUnknown;
-  uint32_t fpgaRev = 0;  // FPGA_REV as the last bring-up read it
-  uint32_t idRev = 0;    // ID_REV as the last bring-up read it
+  // The identity words (chip.fpgaRev, chip.idRev) and what they say the chip can do,
+  // decoded once: by the first capability question that read both words without a
+  // failure, and again at the end of every bring-up (GfxHwInit), which stores the words.
+  // Before either, the words are 0. The HDMI code branches on this record as it stands.
+  ChipCapabilities chip{};
+  bool chipKnown = false;  // `chip` holds words read from this adapter
   LibContext* ctx = nullptr;
 };
 

@@ -8,22 +8,13 @@ uint32_t ChipVariant::IdRev() const { return kind == Kind::SiliconRev1 ? 0x9D000
 
 uint32_t ChipVariant::FpgaRev() const { return kind == Kind::Fpga ? fpgaBuild : 0; }
 
-uint32_t ChipVariant::I2cAssistGeneration() const {
-  switch (kind) {
-    case Kind::SiliconA0:
-      return 1;
-    case Kind::SiliconRev1:
-      return 2;
-    case Kind::Fpga:
-      break;
-  }
-  if (fpgaBuild < 66) return 0;
-  return fpgaBuild <= 102 ? 1 : 2;
-}
+ChipCapabilities ChipVariant::Capabilities() const { return DecodeChipCapabilities(IdRev(), FpgaRev()); }
 
-bool ChipVariant::HasHdmiAssist() const { return kind == Kind::SiliconRev1 || (kind == Kind::Fpga && fpgaBuild >= 128); }
+uint32_t ChipVariant::I2cAssistGeneration() const { return Capabilities().i2cAssist; }
 
-bool ChipVariant::HasPacked24Bpp() const { return kind != Kind::Fpga || fpgaBuild >= 54; }
+bool ChipVariant::HasHdmiAssist() const { return Capabilities().hdmiAssist; }
+
+bool ChipVariant::HasPacked24Bpp() const { return Capabilities().packed24Bpp; }
 
 RegisterLayout ChipVariant::Layout() const { return HasPacked24Bpp() ? RegisterLayout::Newer : RegisterLayout::Older; }
 

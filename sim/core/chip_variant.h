@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/chip/chip_capabilities.h"
 #include "device/chip/register_tables.h"
 
 namespace zev::sim {
@@ -21,8 +22,11 @@ struct ChipVariant {
   static ChipVariant Fpga(uint32_t build) { return {Kind::Fpga, build}; }
 
   bool IsSilicon() const { return kind != Kind::Fpga; }
+  // The two identity words are all the model decides; what they mean comes from the
+  // library's table (DecodeChipCapabilities).
   uint32_t IdRev() const;    // device ID 0x9D00 and the revision
   uint32_t FpgaRev() const;  // 0 on silicon
+  ChipCapabilities Capabilities() const;
   // I2C transfer mechanism the chip offers: 0 plain FIFO, 1 old assist, 2 new assist.
   uint32_t I2cAssistGeneration() const;
   bool HasHdmiAssist() const;

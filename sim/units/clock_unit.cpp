@@ -1,7 +1,8 @@
 #include "sim/units/clock_unit.h"
 
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/dcm.h"
+#include "device/chip/pll_program.h"
 #include "sim/core/chip.h"
 
 namespace zev::sim {

@@ -10,7 +10,6 @@
 namespace zev::sim {
 namespace {
 
-constexpr uint32_t kFirstFpgaWithInternalHdmi = 79;
 constexpr uint32_t kExternalBus = 1;
 
 uint32_t RegisterNumber(uint16_t address) { return (address - HDMI_CORE_BASE) / 4; }
@@ -19,7 +18,7 @@ uint32_t RegisterNumber(uint16_t address) { return (address - HDMI_CORE_BASE) / 
 
 HdmiUnit::HdmiUnit(Chip& chip)
     : Unit(chip),
-      internalPresent(chip.Variant().IsSilicon() || chip.Variant().FpgaRev() >= kFirstFpgaWithInternalHdmi),
+      internalPresent(chip.Variant().Capabilities().internalHdmi),
       internal_(kInternalIdentity) {
   internal_.SetEnvironment(Environment());
   if (chip.Variant().HasHdmiAssist()) {

@@ -5,7 +5,8 @@
 #include <optional>
 
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/pll_program.h"
+#include "device/chip/sys_clock.h"
 #include "sim/units/ddr2_unit.h"
 #include "sim/usb/sim_adapter.h"
 #include "tests/support/sim_rig.h"

@@ -57,7 +57,7 @@ void StickDdr2Completion(testing::SimRig& rig) { rig.chip().SetStuckBits(DDR2_DY
 TEST(GfxHwInit, SiliconRunsEveryStepInOrderAndStoresTheIdentity) {
   testing::SimRig rig;
   UsbDevice* dev = rig.Open();
-  dev->fpgaRev = dev->idRev = 0x5555;
+  dev->chip.fpgaRev = dev->chip.idRev = 0x5555;
   ASSERT_TRUE(GfxHwInit(dev)) << rig.Diag();
 
   EXPECT_EQ(BlocksWritten(rig.trace()),
@@ -66,9 +66,10 @@ TEST(GfxHwInit, SiliconRunsEveryStepInOrderAndStoresTheIdentity) {
             (std::vector<std::string>{"W 4000 = 00000001", "R 4000 = 00000001", "W 4000 = 00000001",
                                       "W 8028 = 00000003", "W 8024 = 00000007", "W 3010 = 00000001",
                                       "R 3010 = 00000001", "R 3004 = 00000000", "R 3000 = 9D000001"}));
-  EXPECT_EQ(dev->fpgaRev, 0u);
-  EXPECT_EQ(dev->idRev, ChipVariant::SiliconRev1().IdRev());
-  EXPECT_EQ(dev->idRev >> 16, 0x9D00u);
+  EXPECT_EQ(dev->chip.fpgaRev, 0u);
+  EXPECT_EQ(dev->chip.idRev, ChipVariant::SiliconRev1().IdRev());
+  EXPECT_EQ(dev->chip.idRev >> 16, 0x9D00u);
+  EXPECT_EQ(dev->chip, ChipVariant::SiliconRev1().Capabilities());
   EXPECT_EQ(rig.Diag(),
             " config_sys_clk():  setting clk_ddr 333.333... MHz (25/3 * 80/2) hand-optimized values\n"
             " sysclk is 166.6..., so calling new nw DDR2-667 code\n");
@@ -83,8 +84,9 @@ TEST(GfxHwInit, FpgaReleasesThePllsAndStoresItsBuild) {
   for (const auto& [address, value] : rig.trace().Writes(PIX_PLL_CTL, CPM_CTL)) {
     EXPECT_TRUE(address == SYS_PLL_CTL || address == PIX_PLL_CTL) << "no PLL is programmed: " << std::hex << address;
   }
-  EXPECT_EQ(dev->fpgaRev, 110u);
-  EXPECT_EQ(dev->idRev, ChipVariant::Fpga(110).IdRev());
+  EXPECT_EQ(dev->chip.fpgaRev, 110u);
+  EXPECT_EQ(dev->chip.idRev, ChipVariant::Fpga(110).IdRev());
+  EXPECT_EQ(dev->chip, ChipVariant::Fpga(110).Capabilities());
   EXPECT_TRUE(rig.Diag().empty()) << rig.Diag();
 }
 
@@ -157,14 +159,17 @@ TEST(GfxHwInit, I2cMasterThatStaysBusyStopsBeforeTheEngine) {
   testing::SimRig rig;
   UsbDevice* dev = rig.Open();
   rig.chip().Find<sim::I2cMasterUnit>()->faults.busStuckBusy = true;
-  dev->idRev = 0x5555;
   EXPECT_FALSE(GfxHwInit(dev));
   EXPECT_TRUE(rig.Diag().ends_with("\n ERROR: VgaI2cInit() failed\nERROR:  GfxHwInit() failed calling VgaI2cInit\n"))
       << rig.Diag();
   const std::vector<Block> blocks = BlocksWritten(rig.trace());
   EXPECT_EQ(std::count(blocks.begin(), blocks.end(), Block::Engine), 0);
   EXPECT_EQ(std::count(blocks.begin(), blocks.end(), Block::Output), 0);
-  EXPECT_EQ(dev->idRev, 0x5555u) << "the identity is stored only by a complete bring-up";
+  // The words were never stored, but the capabilities the steps asked for were decoded
+  // once from the chip itself and stay with the device.
+  EXPECT_TRUE(dev->chipKnown);
+  EXPECT_EQ(dev->chip.silicon, true);
+  EXPECT_EQ(dev->chip.i2cAssist, 2u);
 }
 
 TEST(GfxHwInit, NullDeviceFailsAtTheLiteReset) {

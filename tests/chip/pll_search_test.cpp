@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "device/chip/reset_clock.h"
+#include "device/chip/pll_search.h"
 #include "device/core/variant.h"
 #include "device/video/display/mode_table.h"
 #include "tests/support/plain_pll_search.h"

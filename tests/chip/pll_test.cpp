@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/pll_program.h"
+#include "device/chip/pll_search.h"
+#include "device/chip/sys_clock.h"
 #include "sim/units/clock_unit.h"
 #include "sim/usb/sim_adapter.h"
 #include "tests/support/sim_rig.h"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/lite_reset.h"
+#include "device/chip/sys_clock.h"
 #include "sim/units/system_unit.h"
 #include "tests/support/sim_rig.h"
 

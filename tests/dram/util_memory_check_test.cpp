@@ -20,18 +20,20 @@ using testing::DataPortAddresses;
 using testing::DramFaults;
 
 // What the page would see, and a hook after each word.
-class PageRecorder final : public MemoryCheckObserver {
+class PageRecorder final : public OperationProgress {
  public:
-  void AddProgress(uint32_t steps) override { progress += steps; }
+  void Begin(uint64_t total) override { announced = total; }
+  void Advance(uint64_t steps) override { progress += static_cast<uint32_t>(steps); }
   bool StopRequested() override {
     ++words;
     if (afterWord) afterWord(words);
     return stopAfterWords > 0 && words >= stopAfterWords;
   }
-  void ShowCheckedText(const std::string& text) override { texts.push_back(text); }
-  void SetVerifyLocation(uint32_t address) override { locations.push_back(address); }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void Step(std::string_view text) override { texts.emplace_back(text); }
+  void At(uint64_t address) override { locations.push_back(static_cast<uint32_t>(address)); }
+  void Warning(std::string_view text) override { errors.emplace_back(text); }
 
+  uint64_t announced = 0;
   uint32_t progress = 0;
   int words = 0;
   int stopAfterWords = 0;  // 0: never
@@ -73,6 +75,7 @@ TEST(UtilMemoryCheck, QuickModeReadsOneWordPerAddressLine) {
   EXPECT_EQ(outcome.failAddress, -1);
   EXPECT_EQ(outcome.failPin, -1);
   EXPECT_EQ(page.progress, 2u * 5u + 24u);
+  EXPECT_EQ(page.announced, uint64_t{page.progress}) << "a passed check ends where it said it would";
 
   std::vector<uint32_t> expected{0};
   for (uint32_t address = 8; address <= 0x1000000; address <<= 1) expected.push_back(address);
@@ -123,6 +126,7 @@ TEST(UtilMemoryCheck, FullModeMismatchNamesTheAddressOnly) {
   EXPECT_EQ(page.locations, (std::vector<uint32_t>{0, 8, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38}));
   EXPECT_EQ(page.texts.back(), "Memory(from 0x00000000 to 0x38)checked successfully");
   EXPECT_EQ(page.progress, 10u + 4u) << "one step at 0, 0x10, 0x20 and 0x30";
+  EXPECT_EQ(page.announced, 10u + 0x2000000u / 16) << "a step every 16 bytes of the 32 MB";
 }
 
 TEST(UtilMemoryCheck, StopEndsTheCheckAfterTheCurrentWord) {

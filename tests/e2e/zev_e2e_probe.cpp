@@ -32,6 +32,7 @@
 #include "device/core/lib_context.h"
 #include "device/eeprom/eeprom_controller.h"
 #include "device/eeprom/eeprom_image_builder.h"
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 #include "device/usb/device_discovery.h"
 #include "device/usb/libusb_backend.h"

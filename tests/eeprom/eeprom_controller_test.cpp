@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/chip/registers.h"
+#include "device/core/operation_progress.h"
 #include "sim/units/eeprom_unit.h"
 #include "tests/support/sim_rig.h"
 
@@ -175,6 +176,58 @@ TEST(EepromController, WriteBlockFailingOnItsThirdByteNamesThatAddress) {
   EXPECT_EQ(rig.adapter().eeprom()[0x20], 1);
   EXPECT_EQ(rig.adapter().eeprom()[0x21], 2);
   EXPECT_EQ(rig.adapter().eeprom()[0x23], after) << "nothing after the failing byte";
+}
+
+// What a caller watching a block sees, stopping after `stopAfter` bytes (0: never).
+class BlockWatcher final : public OperationProgress {
+ public:
+  explicit BlockWatcher(uint64_t stopAfter) : stopAfter_(stopAfter) {}
+  void Begin(uint64_t total) override { announced = total; }
+  void Advance(uint64_t units) override { done += units; }
+  void At(uint64_t address) override { addresses.push_back(static_cast<uint32_t>(address)); }
+  bool StopRequested() override { return stopAfter_ != 0 && done >= stopAfter_; }
+  uint64_t announced = 0;
+  uint64_t done = 0;
+  std::vector<uint32_t> addresses;
+
+ private:
+  uint64_t stopAfter_;
+};
+
+// Both block routines report each byte and end after the byte at which the caller
+// asked to stop, touching nothing beyond it.
+TEST(EepromController, BlocksReportEachByteAndStopWhenAsked) {
+  const uint8_t data[5] = {1, 2, 3, 4, 5};
+  const struct {
+    const char* what;
+    uint64_t stopAfter;
+    bool result;
+    std::vector<uint32_t> addresses;
+  } cases[] = {
+      {"to the end", 0, true, {0x40, 0x41, 0x42, 0x43, 0x44}},
+      {"stopped after two bytes", 2, false, {0x40, 0x41}},
+  };
+  for (const auto& c : cases) {
+    for (bool write : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (write ? ", write" : ", read"));
+      SimRig rig;
+      UsbDevice* dev = rig.Open();
+      const uint8_t before = rig.adapter().eeprom()[0x42];
+      ASSERT_TRUE(GfxEepromErWrEn(dev));
+      rig.ClearTrace();
+      BlockWatcher watcher(c.stopAfter);
+      uint8_t buffer[5] = {};
+      const bool ok = write ? EepromWriteBlock(dev, 0x40, data, 5, watcher) : EepromReadBlock(dev, 0x40, buffer, 5, watcher);
+      EXPECT_EQ(ok, c.result);
+      EXPECT_EQ(watcher.announced, 5u);
+      EXPECT_EQ(watcher.addresses, c.addresses);
+      EXPECT_EQ(CommandWords(rig).size(), c.addresses.size()) << "no command after the stop";
+      if (write && !c.result) {
+        EXPECT_EQ(rig.adapter().eeprom()[0x42], before) << "the byte after the stop stays";
+      }
+      EXPECT_EQ(rig.Diag(), "");
+    }
+  }
 }
 
 TEST(EepromController, CountZeroSucceeds) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "device/chip/reset_clock.h"
+#include "device/chip/pll_search.h"
 
 namespace zev::testing {
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 
 namespace zev::testing {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/chip/device_open.h"
 #include "device/chip/registers.h"
 #include "device/usb/device_discovery.h"
 #include "device/usb/register_access.h"

@@ -27,13 +27,9 @@ struct PassingCheck {
 };
 
 // Counts what the real check adds to the page's progress; never asks to stop.
-class ProgressCount final : public MemoryCheckObserver {
+class ProgressCount final : public OperationProgress {
  public:
-  void AddProgress(uint32_t steps) override { count += steps; }
-  bool StopRequested() override { return false; }
-  void ShowCheckedText(const std::string&) override {}
-  void SetVerifyLocation(uint32_t) override {}
-  void ShowError(const std::string&) override {}
+  void Advance(uint64_t steps) override { count += static_cast<uint32_t>(steps); }
   uint32_t count = 0;
 };
 

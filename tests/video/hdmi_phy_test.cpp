@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "device/chip/reset_clock.h"
+#include "device/chip/pll_program.h"
 #include "device/video/hdmi/hdmi_audio.h"
 #include "device/video/hdmi/sii9134_registers.h"
 #include "tests/video/hdmi_test_rig.h"

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "device/video/picture/bmp24.h"
@@ -236,6 +237,37 @@ TEST(GfxDrawBmp24, FailedTransferIsNotSuccess) {
   PictureRig p(8, 2);
   p.rig.adapter().faults().stallBulk = true;
   EXPECT_EQ(p.DrawAtModeSize(path), kPicNotSent);
+}
+
+// A caller watching a picture sees it read, then sent; a stop requested once the pixels
+// are read sends nothing.
+TEST(GfxDrawBmp24, ReportsReadingAndSendingAndStopsBeforeTheTransfer) {
+  testing::TempDir dir;
+  const std::string path = dir.File("p.bmp");
+  std::string error;
+  ASSERT_TRUE(sim::WriteBmp24File(testing::TestPattern(8, 2), path, &error));
+  class Watcher final : public OperationProgress {
+   public:
+    void Begin(uint64_t total) override { announced = total; }
+    void Advance(uint64_t units) override { done += units; }
+    void Step(std::string_view text) override { steps.emplace_back(text); }
+    bool StopRequested() override { return stop; }
+    uint64_t announced = 0, done = 0;
+    std::vector<std::string> steps;
+    bool stop = false;
+  };
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "to the end");
+    PictureRig p(8, 2);
+    Watcher watcher;
+    watcher.stop = stop;
+    EXPECT_EQ(GfxDrawBmp24(p.rig.ctx().connection.video, 0, path.c_str(), 8, 2, watcher), stop ? kPicStopped : kPicDrawn);
+    EXPECT_EQ(p.Bulk().size(), stop ? 0u : 1u);
+    EXPECT_EQ(watcher.announced, 2u);
+    EXPECT_EQ(watcher.done, stop ? 1u : 2u);
+    EXPECT_EQ(watcher.steps, stop ? std::vector<std::string>{"Reading picture"}
+                                  : (std::vector<std::string>{"Reading picture", "Sending picture"}));
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(ZEVLibInit, OneAdapterIsOpenedAndBroughtUp) {
   ASSERT_NE(rig.dev(), nullptr);
   EXPECT_EQ(rig.backend.openTransports, 1);
   EXPECT_EQ(rig.chip().Find<sim::SystemUnit>()->liteResets(), 1);
-  EXPECT_EQ(rig.dev()->idRev, sim::ChipVariant::SiliconRev1().IdRev()) << "identity stored by the bring-up";
+  EXPECT_EQ(rig.dev()->chip.idRev, sim::ChipVariant::SiliconRev1().IdRev()) << "identity stored by the bring-up";
   EXPECT_EQ(rig.ctx().gHdmiAudio.bMclk, 2) << "audio settings back at their defaults";
   EXPECT_EQ(rig.ctx().gSysClk, 166666666u) << "frequency index 4 at load";
 }

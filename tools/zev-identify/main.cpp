@@ -6,6 +6,7 @@
 #include "device/chip/chip_identity.h"
 #include "device/chip/registers.h"
 #include "device/core/lib_context.h"
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 #include "device/usb/device_discovery.h"
 #include "device/usb/libusb_backend.h"

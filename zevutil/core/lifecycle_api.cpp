@@ -2,6 +2,7 @@
 
 #include "device/chip/hw_init.h"
 #include "device/core/lib_context.h"
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 #include "device/usb/device_discovery.h"
 

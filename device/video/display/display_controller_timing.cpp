@@ -4,7 +4,8 @@
 
 #include "device/chip/chip_identity.h"
 #include "device/chip/registers.h"
-#include "device/chip/reset_clock.h"
+#include "device/chip/dcm.h"
+#include "device/chip/pll_program.h"
 #include "device/core/clock.h"
 #include "device/core/device_diag.h"
 #include "device/usb/register_access.h"

@@ -13,7 +13,6 @@
 #include "device/video/dvo/dvo_phy.h"
 #include "device/video/edid/edid.h"
 #include "device/video/hdmi/hdmi_phy.h"
-#include "device/video/hdmi/hdmi_reg_util.h"
 
 namespace zev {
 namespace {
@@ -61,7 +60,7 @@ bool SetSwitch(UsbDevice* dev, uint32_t address, const char* name, uint32_t valu
 
 // Read-modify-write that never writes the read-failure marker back.
 bool SetSwitchBits(UsbDevice* dev, uint32_t address, const char* name, uint32_t bits) {
-  if (HdmiUpdateChipReg(dev, address, 0, bits)) return true;
+  if (GfxModifyRegDW(dev, address, 0, bits)) return true;
   DevPrintf(dev, "ERROR:  GfxSetMode() failed setting %s\n", name);
   return false;
 }

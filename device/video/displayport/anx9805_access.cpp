@@ -16,15 +16,7 @@ constexpr uint8_t kDumpedAddresses[] = {anx9805::kDpAddress, anx9805::kSystemAdd
 }  // namespace
 
 bool Anx9805i2cSetup(UsbDevice* dev, uint8_t address) {
-  if (!VgaI2cSetPort(dev, kAnx9805Port)) {
-    DevPrintf(dev, "ERROR:  Anx9805i2cSetup() failed calling VgaI2cSetPort()\n");
-    return false;
-  }
-  if (!VgaI2cSetTAR(dev, address)) {
-    DevPrintf(dev, "ERROR:  Anx9805i2cSetup() failed calling VgaI2cSetTAR()\n");
-    return false;
-  }
-  return true;
+  return VgaI2cSelectTarget(dev, kAnx9805Port, address, "Anx9805i2cSetup");
 }
 
 void Anx9805SetRegDW(UsbDevice* dev, uint8_t reg, uint8_t value) {

@@ -6,17 +6,7 @@
 
 namespace zev {
 
-bool C7301i2cSetup(UsbDevice* dev) {
-  if (!VgaI2cSetPort(dev, kC7301Port)) {
-    DevPrintf(dev, "ERROR:  C7301i2cSetup() failed calling VgaI2cSetPort()\n");
-    return false;
-  }
-  if (!VgaI2cSetTAR(dev, kC7301Address)) {
-    DevPrintf(dev, "ERROR:  C7301i2cSetup() failed calling VgaI2cSetTAR()\n");
-    return false;
-  }
-  return true;
-}
+bool C7301i2cSetup(UsbDevice* dev) { return VgaI2cSelectTarget(dev, kC7301Port, kC7301Address, "C7301i2cSetup"); }
 
 void C7301SetRegDW(UsbDevice* dev, uint8_t reg, uint8_t value) {
   if (!VgaI2cWriteByte(dev, reg, value)) DevPrintf(dev, "ERROR:  C7301SetRegDW() failed calling VgaI2cWriteByte()\n");

@@ -23,13 +23,6 @@ bool MeasureActivity(UsbDevice* dev, uint32_t* activity) {
   return true;
 }
 
-// 44 or 48 for an AUDIO_FREQ0 word whose word-select rate is 43-45 or 47-49 kHz; else 0.
-uint32_t TrackedFs(uint32_t freq0) {
-  if (freq0 >= 0x2B0000 && freq0 <= 0x2DFFFF) return 44;
-  if (freq0 >= 0x2F0000 && freq0 <= 0x31FFFF) return 48;
-  return 0;
-}
-
 }  // namespace
 
 uint32_t HdmiAudioDetectSource(UsbDevice* dev) {
@@ -73,7 +66,7 @@ void HdmiAudioTrackFs(UsbDevice* dev) {
   if (dev == nullptr || dev->ctx == nullptr) return;
   LibContext& ctx = *dev->ctx;
   if (!HdmiAudioFsTracked(ctx.gHdmiAudio)) return;
-  const uint32_t fs = TrackedFs(GfxGetRegDW(dev, AUDIO_FREQ0));  // a failed read is outside both bands
+  const uint32_t fs = I2sWordSelectFs(GfxGetRegDW(dev, AUDIO_FREQ0));  // a failed read is outside both bands
   if (fs == 0 || fs == ctx.dwAudioFs) return;
 
   char text[64];

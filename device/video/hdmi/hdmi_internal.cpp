@@ -7,9 +7,6 @@
 namespace zev {
 namespace {
 
-// The first FPGA build that can carry the internal transmitter.
-constexpr uint32_t kFirstFpgaWithInternalHdmi = 79;
-
 uint32_t InternalAddress(uint32_t reg) { return HdmiCoreRegister(reg & 0x3FF); }
 
 }  // namespace
@@ -51,11 +48,12 @@ bool HdmiIntSetBits(UsbDevice* dev, uint32_t reg, uint32_t bits) {
 
 bool HdmiIsInternal(UsbDevice* dev, bool* internal) {
   if (dev == nullptr || internal == nullptr) return false;
-  if (dev->fpgaRev == 0) {
+  // The record the bring-up stored, never a fresh read.
+  if (dev->chip.silicon) {
     *internal = true;
     return true;
   }
-  if (dev->fpgaRev < kFirstFpgaWithInternalHdmi) {
+  if (!dev->chip.internalHdmi) {
     *internal = false;
     return true;
   }

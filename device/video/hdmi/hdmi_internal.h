@@ -5,7 +5,7 @@
 #include <span>
 
 #include "device/usb/usb_device.h"
-#include "device/video/hdmi/hdmi_reg_util.h"
+#include "device/video/hdmi/sii9134_registers.h"
 
 namespace zev {
 

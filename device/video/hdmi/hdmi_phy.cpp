@@ -9,7 +9,6 @@
 #include "device/video/hdmi/hdmi_audio.h"
 #include "device/video/hdmi/hdmi_cea.h"
 #include "device/video/hdmi/hdmi_internal.h"
-#include "device/video/hdmi/hdmi_reg_util.h"
 #include "device/video/hdmi/sii9134_phy.h"
 #include "device/video/hdmi/sii9134_registers.h"
 
@@ -76,15 +75,14 @@ bool SetUpI2s(UsbDevice* dev, uint32_t source, bool suppression, uint32_t* fs) {
   LibContext& ctx = *dev->ctx;
   const bool second = source == AUDIO_I2S1;
   if (!HdmiIntSetRegs(dev, {{SII9134_AUD_MODE, 0x10}, {SII9134_SPDIF_CTRL, 2}}) ||
-      !HdmiUpdateChipReg(dev, LED_CFG0, 1, 0) || !GfxSetRegDWBool(dev, AUDIO_CFG, second ? 0x13 : 3) ||
-      !HdmiUpdateChipReg(dev, GPIO_ENABLE, 0, second ? 1u << 24 : 1u)) {
+      !GfxModifyRegDW(dev, LED_CFG0, 1, 0) || !GfxSetRegDWBool(dev, AUDIO_CFG, second ? 0x13 : 3) ||
+      !GfxModifyRegDW(dev, GPIO_ENABLE, 0, second ? 1u << 24 : 1u)) {
     return false;
   }
   Sleep(10);
   uint32_t freq0 = 0, freq1 = 0;
   if (!GfxGetRegDWBool(dev, AUDIO_FREQ0, &freq0) || !GfxGetRegDWBool(dev, AUDIO_FREQ1, &freq1)) return false;
-  const uint32_t wordSelectKHz = freq0 >> 16;
-  *fs = wordSelectKHz >= 47 && wordSelectKHz <= 49 ? 48 : 44;
+  *fs = I2sWordSelectFs(freq0) == 48 ? 48 : 44;
   if (ctx.gHdmiAudio.bFsMode == I2S_FS_44_1) *fs = 44;
   if (ctx.gHdmiAudio.bFsMode == I2S_FS_48) *fs = 48;
   ctx.dwAudioFs = *fs;
@@ -101,7 +99,7 @@ bool SetUpI2s(UsbDevice* dev, uint32_t source, bool suppression, uint32_t* fs) {
 // S/PDIF input; the sampling frequency (kHz) the transmitter detects on it.
 bool SetUpSpdif(UsbDevice* dev, uint32_t* fs) {
   uint32_t code = 0;
-  if (!HdmiUpdateChipReg(dev, AUDIO_CFG, 1, 0) ||
+  if (!GfxModifyRegDW(dev, AUDIO_CFG, 1, 0) ||
       !HdmiIntSetRegs(dev, {{SII9134_AUD_MODE, 2}, {SII9134_SPDIF_CTRL, 0}}) ||
       !HdmiIntGetReg(dev, SII9134_HW_SPDIF_FS, &code)) {
     return false;
@@ -147,7 +145,7 @@ bool EnableExternalVideo(UsbDevice* dev, const DmtMode& mode, uint32_t dwBpp) {
          HdmiIntSetReg(dev, SII9134_TEST_TXCTRL, 8);
 }
 
-bool IsFpgaBoard(const UsbDevice* dev) { return dev->fpgaRev != 0; }
+bool IsFpgaBoard(const UsbDevice* dev) { return !dev->chip.silicon; }
 
 }  // namespace
 

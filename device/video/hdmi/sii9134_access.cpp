@@ -11,7 +11,6 @@ namespace zev {
 namespace {
 
 constexpr uint32_t kHdmiAssistTimeoutMs = 100;
-constexpr uint32_t kFirstFpgaWithHdmiAssist = 128;
 constexpr uint32_t kLastRegister = 0x1FF;
 
 bool IsPage1(uint32_t reg) { return reg >= kSii9134Page1First; }
@@ -91,21 +90,10 @@ bool ValidRegister(UsbDevice* dev, uint32_t reg, const char* routine) {
 }  // namespace
 
 bool SiI9134UsesAssist(const UsbDevice* dev) {
-  const bool silicon = dev->fpgaRev == 0;
-  return (silicon && (dev->idRev & 0xFFFF) != 0) || dev->fpgaRev >= kFirstFpgaWithHdmiAssist;
+  return dev->chip.hdmiAssist;
 }
 
-bool SiI9134i2cSetup(UsbDevice* dev) {
-  if (!VgaI2cSetPort(dev, 1)) {
-    DevPrintf(dev, "ERROR:  SiI9134i2cSetup() failed calling VgaI2cSetPort()\n");
-    return false;
-  }
-  if (!VgaI2cSetTAR(dev, kSii9134Page0Address)) {
-    DevPrintf(dev, "ERROR:  SiI9134i2cSetup() failed calling VgaI2cSetTAR()\n");
-    return false;
-  }
-  return true;
-}
+bool SiI9134i2cSetup(UsbDevice* dev) { return VgaI2cSelectTarget(dev, 1, kSii9134Page0Address, "SiI9134i2cSetup"); }
 
 void SiI9134SetRegDW(UsbDevice* dev, uint32_t reg, uint32_t value) {
   if (dev == nullptr || !ValidRegister(dev, reg, "SiI9134SetRegDW")) return;

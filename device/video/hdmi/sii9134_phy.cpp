@@ -6,7 +6,7 @@
 #include "device/core/clock.h"
 #include "device/core/device_diag.h"
 #include "device/usb/register_access.h"
-#include "device/video/hdmi/hdmi_reg_util.h"
+#include "device/video/hdmi/hdmi_audio.h"
 #include "device/video/hdmi/sii9134_access.h"
 #include "device/video/hdmi/sii9134_registers.h"
 
@@ -41,7 +41,7 @@ void SetTmds(UsbDevice* dev, uint32_t pixClk) {
 
 // S/PDIF input; the sampling frequency in kHz the chip reports.
 uint32_t SetUpSpdif(UsbDevice* dev) {
-  HdmiUpdateChipReg(dev, AUDIO_CFG, 1, 0);
+  GfxModifyRegDW(dev, AUDIO_CFG, 1, 0);
   DevPrintf(dev, "enable SPDIF\n");
   SetRegs(dev, {{SII9134_AUD_MODE, 2}, {SII9134_SPDIF_CTRL, 0}});
   const uint32_t code = SiI9134GetRegDW(dev, SII9134_HW_SPDIF_FS) & 0xF;
@@ -54,12 +54,10 @@ uint32_t SetUpSpdif(UsbDevice* dev) {
 
 // The sampling frequency in kHz for the I2S word-select rate the chip measured.
 uint32_t MeasuredI2sFs(UsbDevice* dev, uint32_t freq0) {
-  const uint32_t wordSelectKHz = freq0 >> 16;
-  uint32_t fs = 44;
-  if (wordSelectKHz >= 47 && wordSelectKHz <= 49) {
-    fs = 48;
-  } else if (wordSelectKHz < 43 || wordSelectKHz > 45) {
-    DevPrintf(dev, "I2S WS freq, invalid value (not 43, 44, 45, 47, 48, or 49) %ld\n", static_cast<long>(wordSelectKHz));
+  uint32_t fs = I2sWordSelectFs(freq0);
+  if (fs == 0) {
+    fs = 44;
+    DevPrintf(dev, "I2S WS freq, invalid value (not 43, 44, 45, 47, 48, or 49) %ld\n", static_cast<long>(freq0 >> 16));
     DevPrintf(dev, "  At least the SW does not support it for now. See the PAS. Assume and force 44.1Khz\n");
   }
   if ((freq0 & 0xFFFF) == 0) {
@@ -74,8 +72,8 @@ uint32_t MeasuredI2sFs(UsbDevice* dev, uint32_t freq0) {
 // frequency in kHz measured on the input.
 uint32_t SetUpI2s(UsbDevice* dev) {
   SetRegs(dev, {{SII9134_AUD_MODE, 0x10}, {SII9134_SPDIF_CTRL, 2}});
-  HdmiUpdateChipReg(dev, LED_CFG0, 1, 0);
-  HdmiUpdateChipReg(dev, GPIO_ENABLE, 0, 1u << 24);
+  GfxModifyRegDW(dev, LED_CFG0, 1, 0);
+  GfxModifyRegDW(dev, GPIO_ENABLE, 0, 1u << 24);
   GfxSetRegDW(dev, AUDIO_CFG, 3);
   DevPrintf(dev, "NOTE: I2S requires to measure the audio frequency when it's configured.\n");
   const uint32_t freq0 = GfxGetRegDW(dev, AUDIO_FREQ0);

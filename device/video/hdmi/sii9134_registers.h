@@ -8,6 +8,13 @@
 // registers of its I2C sequencer (the HDMI assist) at 0x300 - 0x304.
 namespace zev {
 
+// One SiI9134 register (internal or external transmitter) and the value a set-up step
+// writes to it.
+struct HdmiRegValue {
+  uint32_t reg;
+  uint32_t value;
+};
+
 inline constexpr uint32_t SII9134_VID_LO = 0x000;
 inline constexpr uint32_t SII9134_VID_HI = 0x001;
 inline constexpr uint32_t SII9134_DID_LO = 0x002;

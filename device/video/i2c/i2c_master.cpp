@@ -63,6 +63,18 @@ bool VgaI2cSetPort(UsbDevice* dev, uint32_t port) {
   return true;
 }
 
+bool VgaI2cSelectTarget(UsbDevice* dev, uint32_t port, uint8_t address, const char* routine) {
+  if (!VgaI2cSetPort(dev, port)) {
+    DevPrintf(dev, "ERROR:  %s() failed calling VgaI2cSetPort()\n", routine);
+    return false;
+  }
+  if (!VgaI2cSetTAR(dev, address)) {
+    DevPrintf(dev, "ERROR:  %s() failed calling VgaI2cSetTAR()\n", routine);
+    return false;
+  }
+  return true;
+}
+
 bool VgaI2cSetTAR(UsbDevice* dev, uint8_t address) {
   if (dev == nullptr) return false;
   if (!I2cDisable(dev)) {

@@ -30,7 +30,8 @@ void WidenToFourBytes(uint8_t* pixels, uint64_t count) {
 
 }  // namespace
 
-uint32_t GfxDrawBmp24(const VideoState& vs, uint32_t dwDstOffset, const char* path, uint32_t width, uint32_t height) {
+uint32_t GfxDrawBmp24(const VideoState& vs, uint32_t dwDstOffset, const char* path, uint32_t width, uint32_t height,
+                      OperationProgress& progress) {
   UsbDevice* dev = vs.device;
   DiagSink* diag = SinkOf(dev);
   uint8_t fileHeader[kBmpFileHeaderBytes];
@@ -63,6 +64,8 @@ uint32_t GfxDrawBmp24(const VideoState& vs, uint32_t dwDstOffset, const char* pa
   MemWritePacket packet(dwDstOffset, static_cast<uint32_t>(pixels * bytesPerPixel));
   if (!packet.valid()) return kPicNotSent;
 
+  progress.Begin(2);
+  progress.Step("Reading picture");
   uint32_t stored = 0;
   const auto pixelBytes = static_cast<uint32_t>(pixels * kBmpBytesPerPixel);
   if (!GfxReadFileBmp24(path, fileHeader, infoHeader, width, height, pixelBytes, &stored, packet.payload(), diag,
@@ -71,14 +74,19 @@ uint32_t GfxDrawBmp24(const VideoState& vs, uint32_t dwDstOffset, const char* pa
     return kPicNotSent;
   }
   if (bytesPerPixel == 4) WidenToFourBytes(packet.payload(), pixels);
-  return GfxBulkWrite(dev, packet.bytes(), packet.size()) == packet.size() ? kPicDrawn : kPicNotSent;
+  progress.Advance(1);
+  if (progress.StopRequested()) return kPicStopped;
+  progress.Step("Sending picture");
+  if (GfxBulkWrite(dev, packet.bytes(), packet.size()) != packet.size()) return kPicNotSent;
+  progress.Advance(1);
+  return kPicDrawn;
 }
 
 uint32_t GfxDrawPicFile(LibConnection& connection, uint32_t dwDstOffset, const char* path, uint32_t width,
-                        uint32_t height) {
+                        uint32_t height, OperationProgress& progress) {
   VideoState vs = connection.video;
   vs.device = connection.device.get();
-  return GfxDrawBmp24(vs, dwDstOffset, path, width, height);
+  return GfxDrawBmp24(vs, dwDstOffset, path, width, height, progress);
 }
 
 }  // namespace zev
