@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ZEVUtility/core/busy_module.h"
+#include "ZEVUtility/core/display_mode_reset.h"
 
 namespace zev::utility {
 
@@ -30,6 +31,9 @@ struct SharedState {
     if (closeRequest) closeRequest();
   }
   std::function<void()> closeRequest;
+
+  // Command 0xC8 to the Display page's worker (any thread).
+  DisplayModeReset displayModeReset;
 };
 
 }  // namespace zev::utility
