@@ -53,6 +53,9 @@ void AudioOperations::Create() {
   Place(disable_, u, 301, 265, 145, 30);
   Identify(disable_, 1116, disable_->text());
 
+  // The page is shown when it is made: its new controls appear only when told to.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+
   fsTimer_ = new QTimer(this);
   fsTimer_->setObjectName(QStringLiteral("4100"));
   fsTimer_->setInterval(kFsPeriodMs);

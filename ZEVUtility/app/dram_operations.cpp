@@ -106,6 +106,8 @@ void DRAMOperations::Create() {
   results_ = new QTextEdit(this);
   Identify(results_, 1095, QStringLiteral("Memory check results"));
   clearText_ = Make<QPushButton>(QStringLiteral("Clear Text"), 1086, this, u, 0, 0, 50, 14);
+  // The page may already be shown: its new controls appear only when told to.
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->show();
   for (QWidget* hidden : {static_cast<QWidget*>(checkedText_), static_cast<QWidget*>(results_),
                           static_cast<QWidget*>(clearText_), static_cast<QWidget*>(estimate_),
                           static_cast<QWidget*>(progress_), static_cast<QWidget*>(memoryStatus_)}) {

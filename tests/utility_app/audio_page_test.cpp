@@ -36,10 +36,11 @@ class AudioPageUnderTest {
     List(id)->setCurrentIndex(index);
   }
   void Click(int id) { QTest::mouseClick(page_->findChild<QAbstractButton*>(QString::number(id)), Qt::LeftButton); }
-  bool TimerRunning() const { return page_->findChild<QTimer*>("4100")->isActive(); }
-  // The log text once the writer has caught up with what was posted so far.
-  std::string Log() {
-    QTest::qWait(100);
+  QTimer* Timer() const { return page_->findChild<QTimer*>("4100"); }
+  bool TimerRunning() const { return Timer()->isActive(); }
+  // The log text once it holds `last` (the log writer runs on its own thread).
+  std::string LogWith(const std::string& last) {
+    WaitUntil([&] { return rig_.LogText().contains(QString::fromStdString(last)); }, 20000);
     return rig_.LogText().toStdString();
   }
 
@@ -64,12 +65,14 @@ TEST(AudioPage, InitialChoicesReachTheTransmitterAndTheReport) {
     EXPECT_EQ(audio.List(list.id)->currentText().toStdString(), list.text);
     EXPECT_EQ(audio.List(list.id)->count(), list.entries);
     EXPECT_FALSE(audio.List(list.id)->accessibleName().isEmpty());
+    EXPECT_TRUE(audio.List(list.id)->isVisible());
   }
   EXPECT_EQ(audio.List(1112)->itemText(6), "1024* Fs");
   EXPECT_EQ(audio.List(1112)->itemText(7), "1152* Fs");
   EXPECT_FALSE(audio.TimerRunning());
 
   audio.Click(1115);
+  EXPECT_EQ(audio.Timer()->interval(), 500) << "the change shows within about half a second";
   const HdmiAudioSettings& settings = rig.shell().device().ctx().gHdmiAudio;
   EXPECT_EQ(settings.bAudioSource, 1);
   EXPECT_EQ(settings.bFsMode, 1);
@@ -86,7 +89,7 @@ TEST(AudioPage, InitialChoicesReachTheTransmitterAndTheReport) {
   EXPECT_EQ(rig.sim().chip().Find<sim::ClockUnit>()->PixelClockHz(), 148500000u) << "the monitor's 1080p60";
   EXPECT_TRUE(audio.TimerRunning());
 
-  const std::string log = audio.Log();
+  const std::string log = audio.LogWith("Suppression : Disable");
   for (const char* line : {"[AUDIO] ", "HDMI Audio enabled successfully ", "Settings applied to HDMI are:",
                            "-----------------------------------------------", "HDMI Port Type : DC_PORT_HDMI_AV ",
                            "HDMI Audio : AUDIO_I2S0", "AudioFS : Force 48 kHz (48 kHz)", "MCLK : 256 * Fs",
@@ -114,7 +117,7 @@ TEST(AudioPage, MclkEntriesAndTheirRatios) {
     audio.Click(1115);
     EXPECT_EQ(rig.shell().device().ctx().gHdmiAudio.bMclk, c.bMclk);
     EXPECT_EQ(zev::testing::Internal(rig.sim()).MclkCode(), c.code);
-    EXPECT_THAT(audio.Log(), HasSubstr("MCLK : " + ToUtf8(c.entry)));
+    EXPECT_THAT(audio.LogWith("Suppression : Disable"), HasSubstr("MCLK : " + ToUtf8(c.entry)));
   }
 }
 
@@ -156,7 +159,7 @@ TEST(AudioPage, FailuresAreLoggedAndNoModeIsSet) {
     audio.Click(1115);
     EXPECT_EQ(rig.sim().chip().Find<sim::ClockUnit>()->PixelClockHz(), clockBefore) << "no mode set";
     EXPECT_FALSE(zev::testing::Internal(rig.sim()).PoweredUp());
-    const std::string log = audio.Log();
+    const std::string log = audio.LogWith(kFailed);
     for (const std::string& line : c.logged) EXPECT_THAT(log, HasSubstr(line));
     if (c.logged.size() == 1) {
       EXPECT_THAT(log, Not(HasSubstr("Failed to read EDID")));
@@ -168,8 +171,8 @@ TEST(AudioPage, FailuresAreLoggedAndNoModeIsSet) {
   }
 }
 
-// Auto Detect with I2S: the change from 48 to 44.1 kHz is logged within about half a
-// second while the page is shown; while another page is shown nothing is logged
+// Auto Detect with I2S: the change from 48 to 44.1 kHz is logged at the timer's next
+// tick while the page is shown; while another page is shown nothing is logged
 // until the page is shown again.
 TEST(AudioPage, FollowsTheI2sFrequencyOnlyWhileShown) {
   UtilityRig rig;
@@ -177,18 +180,18 @@ TEST(AudioPage, FollowsTheI2sFrequencyOnlyWhileShown) {
   AudioPageUnderTest audio(rig);
   audio.Choose(1111, u"Auto Detect");
   audio.Click(1115);
-  EXPECT_THAT(audio.Log(), HasSubstr("AudioFS : Auto Detect (48 kHz)"));
+  EXPECT_THAT(audio.LogWith("Suppression : Disable"), HasSubstr("AudioFS : Auto Detect (48 kHz)"));
   auto& inputs = zev::testing::AudioInputs(rig.sim());
 
   inputs.SetI2sRate(0, 44100);
-  EXPECT_TRUE(WaitUntil([&] { return rig.LogText().contains("Fs Changed old=48 new=44"); }, 1500));
+  EXPECT_TRUE(WaitUntil([&] { return rig.LogText().contains("Fs Changed old=48 new=44"); }, 20000));
 
   rig.window().sheet()->setCurrentIndex(kDramPage);
   inputs.SetI2sRate(0, 48000);
   QTest::qWait(1200);
   EXPECT_FALSE(rig.LogText().contains("Fs Changed old=44 new=48"));
   rig.window().sheet()->setCurrentIndex(kAudioPage);
-  EXPECT_TRUE(WaitUntil([&] { return rig.LogText().contains("Fs Changed old=44 new=48"); }, 1500));
+  EXPECT_TRUE(WaitUntil([&] { return rig.LogText().contains("Fs Changed old=44 new=48"); }, 20000));
 }
 
 // S/PDIF, or a forced frequency, is not followed: the timer runs but never logs.

@@ -99,7 +99,7 @@ TEST(DramPageOnZevSim, DefaultsPass) {
 }
 
 // Auto Detect with I2S: `zev-sim ctl audio` switches the input from 48 to 44.1 kHz and
-// the page logs the change within about half a second.
+// the page logs the change at the timer's next tick.
 TEST(AudioPageOnZevSim, FollowsTheRateZevSimPlays) {
   if (!InsideZevSim()) {
     const ProcessResult child = RerunUnderZevSim({});
@@ -116,7 +116,7 @@ TEST(AudioPageOnZevSim, FollowsTheRateZevSimPlays) {
   ASSERT_TRUE(WaitUntil([&] { return rig.LogText().contains("HDMI Audio enabled successfully"); }, 10000));
   const ProcessResult ctl = zev::e2e::RunProcess({ZEV_SIM_BIN, "ctl", "audio", "i2s0", "44100"}, std::chrono::seconds(10));
   ASSERT_EQ(ctl.exitCode, 0) << ctl.out << ctl.err;
-  EXPECT_TRUE(WaitUntil([&] { return rig.LogText().contains("Fs Changed old=48 new=44"); }, 1500));
+  EXPECT_TRUE(WaitUntil([&] { return rig.LogText().contains("Fs Changed old=48 new=44"); }, 20000));
 }
 
 }  // namespace

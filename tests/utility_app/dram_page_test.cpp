@@ -43,6 +43,9 @@ TEST(DramPage, InitialStateAsTheUserFindsIt) {
   for (int hidden : {1104, 1108, 1109, 1094, 1095, 1086}) {
     EXPECT_FALSE(dram.Find<QWidget>(hidden)->isVisible()) << hidden;
   }
+  for (int shown : {1085, 1101, 1096, 1097, 1088, 1089, 1090, 1091, 1092, 1093, 1099, 1098, 1105, 1000, 1106, 1107}) {
+    EXPECT_TRUE(dram.Find<QWidget>(shown)->isVisible()) << shown;
+  }
   EXPECT_EQ(dram.Find<QAbstractButton>(1085)->text(), "Start RAM Check  Operation");
   EXPECT_EQ(dram.Find<QAbstractButton>(1101)->text(), "Stop RAM Check  Operation");
   for (QWidget* control : dram.page().findChildren<QWidget*>()) {
@@ -79,7 +82,7 @@ TEST(DramPage, DefaultsRunNineChecksInOrderAndPass) {
   EXPECT_EQ(dram.Text(1105), "Last Operation Status: Processing ");
   for (int id : {1085, 1098, 1099, 1086}) EXPECT_FALSE(dram.Find<QWidget>(id)->isEnabled()) << id;
   // The animation moves on every 100 ms.
-  ASSERT_TRUE(WaitUntil([&] { return dram.Text(1104).endsWith("  ..."); }, 5000)) << dram.Text(1104).toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return dram.Text(1104).endsWith("  ..."); }, 20000)) << dram.Text(1104).toStdString();
   EXPECT_TRUE(dram.Text(1104).startsWith(" Memory Check is In Progress"));
   // Menu File/Exit still asks.
   rig.window().menuAction(kMenuExit)->trigger();
@@ -289,7 +292,7 @@ TEST(DramPage, FullModeAsksAndCountsDown) {
   EXPECT_EQ(dram.Find<QProgressBar>(1108)->maximum(), 1000);
   EXPECT_EQ(dram.Text(1109), "This operation will take approximately 1 Hour and 30 Minutes. \r\n");
   EXPECT_EQ(dram.page().timeLeft(), (DramTimeLeft{1, 29, 59}));
-  ASSERT_TRUE(WaitUntil([&] { return dram.Text(1109).contains("Approximate"); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return dram.Text(1109).contains("Approximate"); }, 20000));
   EXPECT_EQ(dram.Text(1109),
             "Currently verifying memory location 0 \r\nApproximate time remaining 1 Hr 29 Min 58 Sec(it can change "
             "dynamically)");

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "ZEVUtility/app/audio_operations.h"
 #include "tests/utility_app/dram_page_support.h"
 
 namespace zev::utility::testing {
@@ -34,14 +35,13 @@ int Shoot(const char* dramPath, const char* audioPath) {
     }
     return UtilMemoryCheck(dev, request, observer);
   });
-  DramPageUnderTest dram(rig);
-  dram.Click(1085);
+  rig.window().sheet()->setCurrentIndex(kDramPage);
+  page->findChild<QAbstractButton*>("1085")->click();
   if (!WaitUntil([&] { return runs.load() == 5; }, 120000)) return 1;
   QTest::qWait(700);  // a few animation steps
   if (!Save(rig.window(), dramPath)) return 1;
-  const size_t before = rig.Messages().size();
-  dram.Click(1101);
-  if (!dram.WaitForOutcome(before)) return 1;
+  page->findChild<QAbstractButton*>("1101")->click();
+  if (!WaitUntil([&] { return rig.shell().shared().busyModule.Read() == kBusyNone; })) return 1;
 
   rig.window().sheet()->setCurrentIndex(kAudioPage);
   QTest::mouseClick(rig.window().sheet()->audioPage()->findChild<QAbstractButton*>("1115"), Qt::LeftButton);
