@@ -4,12 +4,16 @@
 # the screen and the window is cut out of it.
 #
 #   scripts/screenshot-utility.sh [OUTPUT.png]     (default docs/zevutility-main-window.png)
+#
+# Without an OUTPUT it also pictures the DRAM page during a check and the Audio page
+# after HDMI was enabled (docs/zevutility-dram-page.png, docs/zevutility-audio-page.png),
+# taken by the program's widgets over an in-process virtual adapter on the same display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-docs/zevutility-main-window.png}
 scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release --target zev-sim ZEVUtility
+cmake --build --preset release --target zev-sim ZEVUtility zevutility-page-screenshots
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,3 +37,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$work/shoot.sh" \
 convert=$(command -v convert-im6.q16 || command -v convert-im7.q16)
 "$convert" "$work/screen.png" -trim +repage "$output"
 echo "wrote $output"
+
+if [ $# -eq 0 ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" env -C "$work" \
+    "$PWD/build/release/tests/utility_app/zevutility-page-screenshots" "$work/dram.png" "$work/audio.png"
+  cp "$work/dram.png" docs/zevutility-dram-page.png
+  cp "$work/audio.png" docs/zevutility-audio-page.png
+  echo "wrote docs/zevutility-dram-page.png docs/zevutility-audio-page.png"
+fi

@@ -19,6 +19,7 @@
 #include "ZEVUtility/rules/eeprom_page_texts.h"
 #include "ZEVUtility/rules/target_file_name.h"
 #include "ZEVUtility/rules/utf16.h"
+#include "device/chip/device_open.h"
 #include "device/chip/hw_init.h"
 #include "device/eeprom/eeprom_size.h"
 #include "device/usb/connection.h"

@@ -3,6 +3,7 @@
 #include "ZEVUtility/core/utility_shell.h"
 #include "ZEVUtility/rules/device_watch_texts.h"
 #include "ZEVUtility/rules/eeprom_page_texts.h"
+#include "device/chip/device_open.h"
 #include "device/chip/hw_init.h"
 #include "device/eeprom/eeprom_size.h"
 #include "device/usb/connection.h"

@@ -7,6 +7,7 @@
 #include "ZEVUtility/rules/format_utf16.h"
 #include "ZEVUtility/rules/production_checks.h"
 #include "ZEVUtility/rules/production_texts.h"
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 #include "tests/support/sim_rig.h"
 #include "tests/support/temp_dir.h"

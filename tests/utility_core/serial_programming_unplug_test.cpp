@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ZEVUtility/core/serial_programmer.h"
+#include "device/chip/device_open.h"
 #include "device/core/lib_context.h"
 #include "device/usb/connection.h"
 #include "tests/support/sim_rig.h"
