@@ -12,6 +12,7 @@
 
 #include "ZEVUtility/app/lamp.h"
 #include "ZEVUtility/app/qt_text.h"
+#include "device/chip/device_open.h"
 #include "device/chip/registers.h"
 #include "device/usb/connection.h"
 #include "tests/support/dram_faults.h"

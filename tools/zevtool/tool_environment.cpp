@@ -1,6 +1,7 @@
 #include "tools/zevtool/tool_environment.h"
 
 #include "tools/zevtool/status_names.h"
+#include "device/chip/device_open.h"
 #include "device/usb/connection.h"
 #include "zevutil/core/lifecycle_api.h"
 
