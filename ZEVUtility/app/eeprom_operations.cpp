@@ -18,6 +18,7 @@
 #include "ZEVUtility/rules/eeprom_operation_texts.h"
 #include "ZEVUtility/rules/eeprom_page_texts.h"
 #include "ZEVUtility/rules/target_file_name.h"
+#include "ZEVUtility/rules/usb_port_text.h"
 #include "ZEVUtility/rules/utf16.h"
 #include "device/chip/device_open.h"
 #include "device/chip/hw_init.h"
@@ -128,6 +129,8 @@ void EEPROMOperations::BuildControls() {
   deviceName_ = label(1020, u"Device Type", 244, 150, 117, 8);
   operationLamp_ = lamp(1015, LampColour::Yellow, 244, 169, u"Last operation lamp");
   lastOperation_ = label(1025, u"Current Status", 273, 171, 102, 8);
+  // Beyond the dialog's own controls: the adapter's port and its speed.
+  port_ = label(1190, u"USB port", 244, 190, 230, 8);
 
   group(1014, u"Operation Description", 28, 119, 189, 53);
   description_ = label(1029, kEepromOperations[0].description.data(), 38, 133, 171, 32);
@@ -222,9 +225,17 @@ void EEPROMOperations::ShowNoDevice(std::u16string_view nameLabel, std::u16strin
   SetApplicationReady(false);
   SetText(deviceId_, idLabel);
   shell().shared().DeviceState = kNoUsableDevice;
+  ShowPort();
+}
+
+void EEPROMOperations::ShowPort() {
+  UsbTopology topology;
+  if (!shell().device().ctx().backend->WalkTopology(&topology)) topology = UsbTopology{};
+  SetText(port_, UsbPortStatusText(topology));
 }
 
 void EEPROMOperations::ShowIdentity(IdentityMoment moment) {
+  ShowPort();
   UsbDevice* dev = ConnectedDevice(shell().device().ctx());
   uint16_t vendorId = 0;
   uint16_t productId = 0;

@@ -86,6 +86,8 @@ class EEPROMOperations final : public PropertyPage {
   bool RecoverDevice();
   void ShowNoDevice(std::u16string_view nameLabel, std::u16string_view idLabel);
   void ShowIdentity(IdentityMoment moment);
+  // The USB port the adapter is plugged into, so a production line sees which socket it programs.
+  void ShowPort();
   void ShowBusy();
   void TimerTick();
   void Browse();
@@ -117,6 +119,7 @@ class EEPROMOperations final : public PropertyPage {
   QLabel* applicationStatus_ = nullptr;
   QLabel* deviceId_ = nullptr;
   QLabel* deviceName_ = nullptr;
+  QLabel* port_ = nullptr;
   Lamp* operationLamp_ = nullptr;
   QLabel* lastOperation_ = nullptr;
   QLabel* description_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ZEVUtility/app/qt_text.h"
 #include "ZEVUtility/core/utility_shell.h"
 #include "ZEVUtility/rules/eeprom_page_texts.h"
+#include "ZEVUtility/rules/usb_port_text.h"
 
 namespace zev::utility {
 
@@ -71,6 +72,7 @@ void EepromProduction::ShowNoDevice(bool failed) {
   SetLamp(false);
   if (failed) SetLabel(1025, *LastOperationStatusText(1));
   SetLabel(1019, kDeviceIdNoDevice);
+  SetLabel(1190, UsbPortStatusText(UsbTopology{}));  // the adapter has left its port
   StopBusyTimer();
 }
 

@@ -87,6 +87,7 @@ TEST(EepromPage, CreationWithAnAdapterShowsItsIdentity) {
   EEPROMOperations& page = Page(rig);
   EXPECT_EQ(Text(rig, 1019), "Device ID : VID_1209 && PID_0002");
   EXPECT_EQ(Text(rig, 1020), "Device Name: Voskar ZEV Display Adapter");
+  EXPECT_EQ(Text(rig, 1190), "USB port 1-1, high speed");
   EXPECT_EQ(Text(rig, 1016), "Application Status: Ready");
   EXPECT_EQ(LampOf(rig, 1011), LampColour::Green);
   EXPECT_EQ(Text(rig, 1025), "Last Operation Status: N/A");
@@ -97,7 +98,7 @@ TEST(EepromPage, CreationWithAnAdapterShowsItsIdentity) {
   EXPECT_EQ(page.statusText(), u"");
   // Every control has its id and a name a screen reader says; lamps name their colour.
   for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1011, 1012, 1013, 1014, 1015, 1016, 1019, 1020, 1021,
-                 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1032, 1034, 1063, 1076, 1078}) {
+                 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1032, 1034, 1063, 1076, 1078, 1190}) {
     QWidget* control = page.control<QWidget>(id);
     ASSERT_NE(control, nullptr) << id;
     EXPECT_FALSE(control->accessibleName().isEmpty()) << id;
@@ -115,6 +116,7 @@ TEST(EepromPage, CreationWithoutAnAdapter) {
   rig.Start();
   EXPECT_EQ(Text(rig, 1019), "Device ID: No Device Found ");
   EXPECT_EQ(Text(rig, 1020), "Device Name: No Device Found");
+  EXPECT_EQ(Text(rig, 1190), "USB port: no adapter found");
   EXPECT_EQ(Text(rig, 1016), "Application Status: Not Ready");
   EXPECT_EQ(LampOf(rig, 1011), LampColour::Red);
   EXPECT_EQ(Page(rig).control<Lamp>(1011)->accessibleDescription(), "red");

@@ -41,6 +41,7 @@ TEST(EepromPageDeviceWatch, RemovalWhileIdleThenArrival) {
   EXPECT_EQ(Text(rig, 1016), "Application Status: Not Ready");
   EXPECT_EQ(Text(rig, 1019), "Device ID: No Device Found");
   EXPECT_EQ(Text(rig, 1020), "Device Name: No Device Found ");
+  EXPECT_EQ(Text(rig, 1190), "USB port: no adapter found");
   EXPECT_EQ(rig.shell().shared().DeviceState, kNoUsableDevice);
   EXPECT_TRUE(WaitFor([&] { return rig.LogText().contains("Device VID_1209&& PID_0002 is disconnected"); }));
 
@@ -53,6 +54,7 @@ TEST(EepromPageDeviceWatch, RemovalWhileIdleThenArrival) {
   EXPECT_EQ(Text(rig, 1020), "Device Name: No String Found");
   EXPECT_EQ(Text(rig, 1019), "Device ID : VID_1209 && PID_0001");
   EXPECT_EQ(Text(rig, 1016), "Application Status: Ready");
+  EXPECT_EQ(Text(rig, 1190), "USB port 1-1, high speed");
   EXPECT_EQ(Page(rig).statusText(),
             u"Device VID_1209&& PID_0001 is connected \r\n" + std::u16string(kNoStringNoteOnArrival) + removed);
   EXPECT_EQ(Page(rig).knownEepromSize(), 512u);
