@@ -54,7 +54,10 @@ bool GfxHwInit(UsbDevice* dev) {
   }
 
   GfxSetRegDW(dev, GE_CTRL, 1);
-  GfxSetRegDW(dev, GE_CTRL, GfxGetRegDW(dev, GE_CTRL) | 1);
+  if (!GfxModifyRegDW(dev, GE_CTRL, 0, 1)) {
+    DevPrintf(dev, "ERROR:  GfxHwInit() cannot update GE_CTRL\n");
+    return false;
+  }
 
   if (IsUtilityVariant(dev)) DevPrintf(dev, "\n  GfxHwInit() Set HDMI as default video port.\n");
   GfxSetRegDW(dev, RGB_CFG, 3);

@@ -8,9 +8,9 @@ namespace zev {
 
 namespace {
 
-// Read-modify-write of a control register. A failed read is not looked at: the
-// failure marker with the bits cleared is written, as the chip's own tools do.
-void ClearBits(UsbDevice* dev, uint32_t reg, uint32_t bits) { GfxSetRegDW(dev, reg, GfxGetRegDW(dev, reg) & ~bits); }
+// Read-modify-write of a control register. A failed read writes nothing (its marker
+// would set bits nobody asked for); the lock check that follows then fails the step.
+void ClearBits(UsbDevice* dev, uint32_t reg, uint32_t bits) { GfxModifyRegDW(dev, reg, bits, 0); }
 
 }  // namespace
 

@@ -129,7 +129,7 @@ inline constexpr uint32_t I2C_SEL = 0x3010;
 inline constexpr uint32_t HW_CFG_LRST = 1u << 0;        // lite reset; reads back 0 when over
 inline constexpr uint32_t HW_CFG_DEVICE_RESET = 1u << 1;  // reload from EEPROM, leave and rejoin the bus
 
-// Graphics engine (0x4000 - 0x4024); names as the chip documents them.
+// Graphics engine (0x4000 - 0x4024).
 inline constexpr uint32_t GE_CTRL = 0x4000;
 inline constexpr uint32_t GE_CMD_STATUS = 0x4004;
 inline constexpr uint32_t GE_CMD_INFO = 0x4008;

@@ -5,9 +5,10 @@
 namespace zev {
 
 // The millisecond tick and sleep every polling loop of the device library uses.
-// The tick is 32 bits wide and wraps, like the tick count the timeouts were designed
-// around. Tests install a simulated clock that the virtual adapter advances per
-// transfer, so timeouts are exact and take no real time.
+// The tick is 32 bits wide and wraps about every 49.7 days; the deadline checks
+// (device/usb/tick.h) allow for a wrap in the middle of a wait. Tests install a
+// simulated clock that the virtual adapter advances per transfer, so timeouts are
+// exact and take no real time.
 class Clock {
  public:
   virtual ~Clock() = default;

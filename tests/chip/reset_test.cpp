@@ -29,6 +29,21 @@ TEST(VoskarLRST, ResetThatNeverEndsIsReported) {
   EXPECT_EQ(rig.Diag(), "ERROR:  VoskarLRST() after LRST, bad HW_CFG=0x00000001\n");
 }
 
+// The read of HW_CFG fails: its failure marker has the device-reset bit set, so
+// writing it back would reset the whole adapter and drop it from the bus. Nothing is
+// written and the reset fails with its diagnostic.
+TEST(VoskarLRST, AFailedReadWritesNothing) {
+  testing::SimRig rig;
+  UsbDevice* dev = rig.Open();
+  rig.adapter().faults().failReadAddresses.insert(HW_CFG);
+  const uint64_t generation = rig.adapter().generation();
+  EXPECT_FALSE(VoskarLRST(dev));
+  EXPECT_EQ(rig.trace().Writes(), Writes{});
+  EXPECT_EQ(rig.adapter().generation(), generation);
+  EXPECT_EQ(rig.chip().Find<sim::SystemUnit>()->liteResets(), 0);
+  EXPECT_NE(rig.Diag().find("ERROR:  VoskarLRST() cannot read HW_CFG, no reset written\n"), std::string::npos);
+}
+
 struct SysClkCase {
   Variant variant;
   int32_t index;

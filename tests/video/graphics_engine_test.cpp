@@ -46,6 +46,12 @@ TEST(GeEnable, SetsBitZeroKeepingTheOthers) {
   EXPECT_TRUE(GeEnable(dev));
   EXPECT_EQ(rig.trace().ReadAddresses(), std::vector<uint16_t>{GE_CTRL});
   EXPECT_EQ(rig.trace().Writes(), (Writes{{GE_CTRL, 0x31}}));
+
+  // A failed read writes nothing back into the control register.
+  rig.adapter().faults().failReadAddresses.insert(GE_CTRL);
+  rig.ClearTrace();
+  EXPECT_FALSE(GeEnable(dev));
+  EXPECT_EQ(rig.trace().Writes(), Writes{});
 }
 
 TEST(GfxDrawRect32, SendsTheTwentyEightBytePacket) {

@@ -37,10 +37,8 @@ uint32_t GfxColourOfCode(int32_t code) {
   }
 }
 
-bool GeEnable(UsbDevice* dev) {
-  GfxSetRegDW(dev, GE_CTRL, GfxGetRegDW(dev, GE_CTRL) | 1);
-  return true;
-}
+// A failed read writes nothing back into the engine's control register.
+bool GeEnable(UsbDevice* dev) { return GfxModifyRegDW(dev, GE_CTRL, 0, 1); }
 
 bool GfxDrawRect32(const VideoState& vs, uint16_t x, uint16_t y, uint32_t dwXlr, uint32_t dwYlr, uint32_t colour,
                    uint32_t flags) {
