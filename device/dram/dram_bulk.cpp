@@ -18,9 +18,12 @@ uint32_t AlignUpToWord(uint32_t offset) { return (offset + 7) & ~uint32_t{7}; }
 
 bool HasTransport(const UsbDevice* dev) { return dev != nullptr && dev->transport != nullptr; }
 
-// Sends the whole packet in one bulk transfer and asks the engine how it went.
+// Sends the whole packet in one bulk transfer (after a pipe reset that must succeed)
+// and asks the engine how it went.
 uint32_t SendToEngine(UsbDevice* dev, const MemWritePacket& packet, bool* engineStalled = nullptr) {
-  if (GfxBulkWrite(dev, packet.bytes(), packet.size()) != packet.size()) return kDramBulkDeviceError;
+  if (GfxBulkWrite(dev, packet.bytes(), packet.size(), BulkPipeReset::kMustSucceed) != packet.size()) {
+    return kDramBulkDeviceError;
+  }
   uint32_t status = 0;
   // A status that cannot be read does not prove the data arrived.
   if (GfxQueryRegDW(dev, GE_CMD_STATUS, &status) != 0) return kDramBulkDeviceError;

@@ -76,9 +76,10 @@ bool GfxModifyRegDW(UsbDevice* dev, uint32_t address, uint32_t clear, uint32_t s
   return GfxSetRegDWBool(dev, address, (value & ~clear) | set);
 }
 
-uint32_t GfxBulkWrite(UsbDevice* dev, const uint8_t* data, uint32_t length) {
+uint32_t GfxBulkWrite(UsbDevice* dev, const uint8_t* data, uint32_t length, BulkPipeReset reset) {
   if (dev == nullptr || dev->magic != USB_DEVICE_MAGIC || dev->transport == nullptr) return 0;
-  dev->transport->ResetPipe(dev->bulkOutPipe);  // a failed reset does not stop the write
+  const bool resetDone = dev->transport->ResetPipe(dev->bulkOutPipe);
+  if (!resetDone && reset == BulkPipeReset::kMustSucceed) return 0;
   uint32_t written = 0;
   if (!dev->transport->WritePipe(dev->bulkOutPipe, data, length, &written)) return 0;
   return written;

@@ -36,7 +36,13 @@ bool GfxSetRegDWBool(UsbDevice* dev, uint32_t address, uint32_t value);
 // written when the read fails, so a failure marker never lands in a register. True
 // when both transfers succeeded.
 bool GfxModifyRegDW(UsbDevice* dev, uint32_t address, uint32_t clear, uint32_t set);
-// Bytes written in one bulk OUT transfer of the whole buffer; 0 on failure.
-uint32_t GfxBulkWrite(UsbDevice* dev, const uint8_t* data, uint32_t length);
+// The bulk OUT pipe is reset before each bulk write. Pictures and rectangles go on when
+// the reset fails; the DRAM path stops, because its data must not land behind a packet
+// the endpoint may still hold.
+enum class BulkPipeReset { kFailureIgnored, kMustSucceed };
+// Bytes written in one bulk OUT transfer of the whole buffer; 0 on failure (also when
+// the pipe reset failed and `reset` is kMustSucceed: nothing is then sent).
+uint32_t GfxBulkWrite(UsbDevice* dev, const uint8_t* data, uint32_t length,
+                      BulkPipeReset reset = BulkPipeReset::kFailureIgnored);
 
 }  // namespace zev

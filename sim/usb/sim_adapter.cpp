@@ -226,6 +226,7 @@ TransferResult SimAdapter::StandardRequest(const SetupPacket& setup, uint8_t* da
 
 TransferResult SimAdapter::ClearHalt(uint8_t endpoint) {
   if (!plugged_) return {TransferStatus::NoDevice, 0};
+  if (faults_.failClearHalt) return {TransferStatus::Failed, 0};
   if (endpoint != UsbDescriptors::kBulkOutEndpoint && endpoint != UsbDescriptors::kInterruptInEndpoint) {
     return {TransferStatus::Stall, 0};
   }

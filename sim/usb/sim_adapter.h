@@ -26,6 +26,7 @@ struct LinkFaults {
   std::set<uint16_t> failReadAddresses;  // register reads of these addresses fail; writes go through
   bool stallControl = false;         // vendor requests are answered with a stall
   bool stallBulk = false;            // the bulk OUT endpoint stalls every packet
+  bool failClearHalt = false;        // clearing an endpoint's halt (a pipe reset) fails
   // The adapter leaves the bus at the transfer after the next N (-1: never), inside
   // that transfer: a test unplugs it at an exact moment of an operation that runs on
   // another thread.

@@ -75,6 +75,21 @@ TEST(DramBulkWrite, SendsOnePacketThenReadsTheEngineStatus) {
   EXPECT_EQ(DramBytes(rig, 0x40, 24), data);
 }
 
+// A failed reset of the bulk OUT pipe stops the DRAM write with 2 before any data is
+// sent; the picture path's bulk write goes on after the same failure.
+TEST(DramBulkWrite, AFailedPipeResetReturnsTwoAndSendsNothing) {
+  testing::SimRig rig;
+  UsbDevice* dev = OpenWithEngine(rig);
+  rig.adapter().faults().failClearHalt = true;
+  std::vector<uint8_t> data(24, 0x5A);
+  EXPECT_EQ(DramBulkWrite(dev, data.data(), 0x40, 24), kDramBulkDeviceError);
+  EXPECT_TRUE(BulkEvents(rig.trace()).empty());
+  EXPECT_EQ(DramBytes(rig, 0x40, 24), std::vector<uint8_t>(24, 0));
+
+  EXPECT_EQ(GfxBulkWrite(dev, data.data(), 24), 24u);
+  EXPECT_EQ(BulkEvents(rig.trace()).size(), 1u);
+}
+
 TEST(DramBulkWrite, UnalignedOffsetIsRoundedUpToTheNextWord) {
   testing::SimRig rig;
   UsbDevice* dev = OpenWithEngine(rig);

@@ -13,7 +13,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2
 deb=$(ls "$work"/*.deb) || fail "no package made"
 dpkg-deb -c "$deb" >"$work/contents"
 # shellcheck disable=SC2086
-for f in ./usr/lib/libzevutil.so.0.1.0 ./usr/lib/libzevutil.so.0 ./usr/lib/libzevutil.so ./usr/include/zevutil.h \
+for f in ./usr/lib/libzevutil.so.0.1.0 ./usr/lib/libzevutil.so.0 ./usr/lib/libzevutil.so ./usr/include/zevutil.h ./usr/include/zev_types.h \
          ./usr/lib/pkgconfig/zevutil.pc ./usr/lib/cmake/zevutil/zevutilConfig.cmake \
          ./usr/lib/cmake/zevutil/zevutilTargets.cmake ./usr/lib/udev/rules.d/70-zev-adapters.rules \
          ./usr/bin/ZEVLibDnTest ./usr/bin/zevtool ./usr/bin/zev-sim $ZEV_PACKAGE_GUI_FILES; do

@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$root" >"$work/install.log" || { cat "$work/i
 soname=$(objdump -p "$root/lib/libzevutil.so" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" = libzevutil.so.0 ] || fail "soname is '$soname'"
 [ -f "$root/lib/libzevutil.so.0" ] || fail "libzevutil.so.0 missing"
-for f in include/zevutil.h lib/pkgconfig/zevutil.pc lib/cmake/zevutil/zevutilConfig.cmake \
+for f in include/zevutil.h include/zev_types.h lib/pkgconfig/zevutil.pc lib/cmake/zevutil/zevutilConfig.cmake \
          lib/cmake/zevutil/zevutilConfigVersion.cmake lib/udev/rules.d/70-zev-adapters.rules \
          bin/zevtool bin/zev-sim bin/ZEVLibDnTest; do
   [ -e "$root/$f" ] || fail "$f not installed"

@@ -65,6 +65,22 @@ TEST(I2cBlock, ConfigurationIsReadModifyWriteWhileDisabled) {
   }
 }
 
+// The register cannot be read: nothing is written, the configuration fails.
+TEST(I2cBlock, ConfigurationWithAFailedReadWritesNothing) {
+  for (const auto& c : kConfigCases) {
+    SCOPED_TRACE(c.name);
+    testing::SimRig rig;
+    UsbDevice* dev = rig.Open();
+    ASSERT_TRUE(I2cDisable(dev));
+    I2cWriteReg(dev, c.reg, static_cast<uint16_t>(c.before));
+    rig.adapter().faults().failReadAddresses.insert(static_cast<uint16_t>(c.reg));
+    rig.ClearTrace();
+    EXPECT_FALSE(c.configure(dev));
+    EXPECT_EQ(rig.trace().Writes(), Writes{}) << "nothing written";
+    EXPECT_EQ(rig.chip().Peek(static_cast<uint16_t>(c.reg)), c.before);
+  }
+}
+
 TEST(I2cBlock, ConfigurationRefusedWhileEnabled) {
   for (const auto& c : kConfigCases) {
     SCOPED_TRACE(c.name);

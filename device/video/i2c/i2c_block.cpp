@@ -25,7 +25,10 @@ bool ConfigureDisabled(UsbDevice* dev, uint32_t reg, uint16_t clear, uint16_t se
     if (refusal != nullptr) DevPrintf(dev, "%s", refusal);
     return false;
   }
-  I2cWriteReg(dev, reg, static_cast<uint16_t>((I2cReadReg(dev, reg) & ~clear) | set));
+  // A failed read writes nothing: the marker's bits would land in the configuration.
+  uint32_t value = 0;
+  if (!GfxGetRegDWBool(dev, reg, &value)) return false;
+  I2cWriteReg(dev, reg, static_cast<uint16_t>((value & ~uint32_t{clear}) | set));
   return true;
 }
 
