@@ -53,11 +53,7 @@ struct LiveWatch {
 };
 
 TEST(DeviceWatchOnZevSim, UnplugAndPlugDuringOperationsLeaveTheConnectionToItsOwner) {
-  if (!InsideZevSim()) {
-    const zev::e2e::ProcessResult child = RerunUnderZevSim({});
-    ASSERT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
-  }
+  if (RanInsideZevSim()) return;
   LiveWatch live;
   ASSERT_TRUE(live.shell.prompts.texts().empty()) << "hot-plug registration";
   ASSERT_EQ(live.shell.shell.shared().DeviceState, kDeviceUsable);
@@ -92,11 +88,7 @@ TEST(DeviceWatchOnZevSim, UnplugAndPlugDuringOperationsLeaveTheConnectionToItsOw
 }
 
 TEST(DeviceWatchOnZevSim, ASecondAdapterDuringAnOperationClosesTheProgramAfterIt) {
-  if (!InsideZevSim()) {
-    const zev::e2e::ProcessResult child = RerunUnderZevSim({});
-    ASSERT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
-  }
+  if (RanInsideZevSim()) return;
   LiveWatch live;
   BusyModule& busy = live.shell.shell.shared().busyModule;
   busy.Claim(kBusyEeprom);

@@ -39,11 +39,7 @@ std::optional<sim::RgbPicture> CaptureScreen(const std::string& path) {
 
 TEST(DisplayPageOnZevSim, DrawingsOnTheCapturedScreenAndTheMonitorTakenAway) {
   if (!zev::testing::ImageMagickAvailable()) GTEST_SKIP() << "ImageMagick is needed to read the captures";
-  if (!InsideZevSim()) {
-    const ProcessResult child = RerunUnderZevSim({});
-    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
-  }
+  if (RanInsideZevSim()) return;
   LibusbBackend libusb;
   DisplayPageRig d(UtilityRig::Options{.backend = &libusb});
   d.Open();

@@ -29,11 +29,7 @@ void ChooseOneCombinationInFullMode(DramPageUnderTest& dram) {
 
 // A high-speed port: the estimate's question, "Yes", the countdown from 1:29:59; Stop.
 TEST(DramPageOnZevSim, FullCheckOnAHighSpeedPort) {
-  if (!InsideZevSim()) {
-    const ProcessResult child = RerunUnderZevSim({"--speed", "high"});
-    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
-  }
+  if (RanInsideZevSim({"--speed", "high"})) return;
   LibusbBackend libusb;
   UtilityRig rig(UtilityRig::Options{.backend = &libusb});
   rig.Start();
@@ -57,11 +53,7 @@ TEST(DramPageOnZevSim, FullCheckOnAHighSpeedPort) {
 
 // A SuperSpeed port: the longest estimate; "No" leaves the page idle.
 TEST(DramPageOnZevSim, FullCheckOnASuperSpeedPortDeclined) {
-  if (!InsideZevSim()) {
-    const ProcessResult child = RerunUnderZevSim({"--speed", "super"});
-    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
-  }
+  if (RanInsideZevSim({"--speed", "super"})) return;
   LibusbBackend libusb;
   UtilityRig rig(UtilityRig::Options{.backend = &libusb});
   rig.Start();
@@ -81,11 +73,7 @@ TEST(DramPageOnZevSim, FullCheckOnASuperSpeedPortDeclined) {
 
 // The defaults over USB: nine quick runs in order, and they pass.
 TEST(DramPageOnZevSim, DefaultsPass) {
-  if (!InsideZevSim()) {
-    const ProcessResult child = RerunUnderZevSim({});
-    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
-  }
+  if (RanInsideZevSim()) return;
   LibusbBackend libusb;
   UtilityRig rig(UtilityRig::Options{.backend = &libusb});
   rig.Start();
@@ -101,11 +89,7 @@ TEST(DramPageOnZevSim, DefaultsPass) {
 // Auto Detect with I2S: `zev-sim ctl audio` switches the input from 48 to 44.1 kHz and
 // the page logs the change at the timer's next tick.
 TEST(AudioPageOnZevSim, FollowsTheRateZevSimPlays) {
-  if (!InsideZevSim()) {
-    const ProcessResult child = RerunUnderZevSim({});
-    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
-  }
+  if (RanInsideZevSim()) return;
   LibusbBackend libusb;
   UtilityRig rig(UtilityRig::Options{.backend = &libusb});
   rig.Start();

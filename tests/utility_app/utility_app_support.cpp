@@ -95,6 +95,13 @@ UiHeartbeat::~UiHeartbeat() { timer_.stop(); }
 
 bool InsideZevSim() { return std::getenv("ZEV_SIM_CTL") != nullptr; }
 
+bool RanInsideZevSim(const std::vector<std::string>& simOptions) {
+  if (InsideZevSim()) return false;
+  const zev::e2e::ProcessResult child = RerunUnderZevSim(simOptions);
+  EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+  return true;
+}
+
 zev::e2e::ProcessResult RerunUnderZevSim(const std::vector<std::string>& simOptions,
                                          const std::vector<std::string>& environment) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

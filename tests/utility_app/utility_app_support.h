@@ -87,6 +87,10 @@ class UtilityRig {
 // child, InsideZevSim() is true and the case's body drives the program over the real
 // USB path; the parent checks the child's outcome and what zev-sim recorded.
 bool InsideZevSim();
+// Outside zev-sim: runs the current case again inside a zev-sim started with
+// `simOptions`, fails the case unless the child passed, and returns true (the case then
+// returns). Inside zev-sim: false, and the case's body runs.
+bool RanInsideZevSim(const std::vector<std::string>& simOptions = {});
 zev::e2e::ProcessResult RerunUnderZevSim(const std::vector<std::string>& simOptions,
                                          const std::vector<std::string>& environment = {});
 
