@@ -1,5 +1,7 @@
 #include "sim/core/chip.h"
 
+#include <cstdio>
+
 #include "device/chip/registers.h"
 
 namespace zev::sim {
@@ -22,7 +24,7 @@ Chip::~Chip() = default;
 
 void Chip::AddRows(std::span<const RegisterDefinition> rows) {
   for (const auto& row : rows) {
-    registers_[static_cast<uint16_t>(row.address)] = {row.reset, row.reset, row.writable, row.readable};
+    registers_[static_cast<uint16_t>(row.address)] = {row.reset, row.reset, row.writable, row.readable, row.name};
   }
 }
 
@@ -31,6 +33,11 @@ Unit* Chip::UnitFor(uint16_t address) {
     if (unit->Decodes(address)) return unit.get();
   }
   return nullptr;
+}
+
+uint32_t Chip::ApplyStuckBits(uint16_t address, uint32_t value) const {
+  if (auto it = stuck_.find(address); it != stuck_.end()) value = (value | it->second.high) & ~it->second.low;
+  return value;
 }
 
 uint32_t Chip::Read(uint16_t address, bool* undecoded) {
@@ -42,8 +49,11 @@ uint32_t Chip::Read(uint16_t address, bool* undecoded) {
     value = it->second.value & it->second.readable;
   } else {
     missing = true;
+    char text[64];
+    std::snprintf(text, sizeof text, "read of undecoded address 0x%04X", address);
+    ReportGuestError({GuestErrorKind::UndecodedAddress, address, 0, text});
   }
-  if (auto it = stuck_.find(address); it != stuck_.end()) value = (value | it->second.high) & ~it->second.low;
+  value = ApplyStuckBits(address, value);
   if (undecoded != nullptr) *undecoded = missing;
   return value;
 }
@@ -54,11 +64,34 @@ void Chip::Write(uint16_t address, uint32_t value, bool* undecoded) {
     unit->Write(address, value);
   } else if (auto it = registers_.find(address); it != registers_.end()) {
     Register& reg = it->second;
+    // Software writes whole registers (read-modify-write): read-only bits written back
+    // as they read are fine; only an attempt to change one is an error.
+    const uint32_t reads = ApplyStuckBits(address, reg.value & reg.readable);
+    if (const uint32_t refused = (value ^ reads) & ~reg.writable; refused != 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "write to read-only bits 0x%08X of %s", refused, Label(address).c_str());
+      ReportGuestError({GuestErrorKind::ReadOnlyBits, address, refused, text});
+    }
     reg.value = (reg.value & ~reg.writable) | (value & reg.writable);
   } else {
     missing = true;
+    char text[80];
+    std::snprintf(text, sizeof text, "write of 0x%08X to undecoded address 0x%04X", value, address);
+    ReportGuestError({GuestErrorKind::UndecodedAddress, address, value, text});
   }
   if (undecoded != nullptr) *undecoded = missing;
+}
+
+void Chip::ReportGuestError(GuestError error) {
+  if (ownAccesses_ > 0) return;
+  ++guestErrorCount_[error.kind];
+  if (onGuestError_) onGuestError_(error);
+  if (guestErrors_.size() < kKeptGuestErrors) guestErrors_.push_back(std::move(error));
+}
+
+void Chip::ClearGuestErrors() {
+  guestErrors_.clear();
+  guestErrorCount_ = {};
 }
 
 bool Chip::Bulk(std::span<const uint8_t> packet) {
@@ -80,6 +113,17 @@ void Chip::Poke(uint16_t address, uint32_t value) {
   } else {
     registers_[address] = {value, 0, 0xFFFFFFFF, 0xFFFFFFFF};
   }
+}
+
+std::string Chip::Label(uint16_t address) const {
+  char text[48];
+  const auto it = registers_.find(address);
+  if (it != registers_.end() && it->second.name != nullptr) {
+    std::snprintf(text, sizeof text, "%s (0x%04X)", it->second.name, address);
+  } else {
+    std::snprintf(text, sizeof text, "0x%04X", address);
+  }
+  return text;
 }
 
 uint32_t Chip::ResetValue(uint16_t address) const {

@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "sim/core/chip_variant.h"
+#include "sim/core/guest_error.h"
 #include "sim/core/sim_clock.h"
 #include "sim/core/unit.h"
 
@@ -23,7 +25,9 @@ struct StuckBits {
 // that decodes the address, else to the plain register file built from the
 // register-definition tables of the chip's generation. An address neither decodes
 // reads as 0 and ignores writes (reported as undecoded in the trace), as an
-// unconnected address of the chip's register bus does.
+// unconnected address of the chip's register bus does. Such accesses, and writes that
+// try to change a plain register's read-only bits, are guest errors; units report
+// their own (ReportGuestError).
 class Chip {
  public:
   Chip(ChipVariant variant, SimTime& time);
@@ -45,6 +49,8 @@ class Chip {
   uint32_t Peek(uint16_t address) const;
   void Poke(uint16_t address, uint32_t value);
   uint32_t ResetValue(uint16_t address) const;
+  // "FIFO_STS (0x8020)" with the name of this chip's register row, or "0x1010".
+  std::string Label(uint16_t address) const;
 
   // Adds a unit constructed as T(chip, args...); units added first are asked first.
   template <class T, class... Args>
@@ -68,6 +74,28 @@ class Chip {
   void SetStuckBits(uint16_t address, StuckBits bits) { stuck_[address] = bits; }
   void ClearStuckBits() { stuck_.clear(); }
 
+  // Guest errors since the chip was made or last cleared (the first kKeptGuestErrors
+  // of them kept) and their counts; each also goes to the handler (the USB front's
+  // trace). Power-up and device reset keep them.
+  static constexpr size_t kKeptGuestErrors = 256;
+  void ReportGuestError(GuestError error);
+  const std::vector<GuestError>& GuestErrors() const { return guestErrors_; }
+  const GuestErrorCounts& GuestErrorCount() const { return guestErrorCount_; }
+  void ClearGuestErrors();
+  void SetGuestErrorHandler(std::function<void(const GuestError&)> handler) { onGuestError_ = std::move(handler); }
+  // While one lives, bus accesses are the chip's own (loading its EEPROM presets), not
+  // software's: they raise no guest errors.
+  class OwnAccess {
+   public:
+    explicit OwnAccess(Chip& chip) : chip_(chip) { ++chip_.ownAccesses_; }
+    ~OwnAccess() { --chip_.ownAccesses_; }
+    OwnAccess(const OwnAccess&) = delete;
+    OwnAccess& operator=(const OwnAccess&) = delete;
+
+   private:
+    Chip& chip_;
+  };
+
   // Set by the USB front: called when software asks for a device reset (the chip
   // reloads its EEPROM image and leaves and rejoins the bus).
   void SetDeviceResetHandler(std::function<void()> handler) { onDeviceReset_ = std::move(handler); }
@@ -81,8 +109,10 @@ class Chip {
     uint32_t reset;
     uint32_t writable;
     uint32_t readable;
+    const char* name = nullptr;
   };
   void AddRows(std::span<const RegisterDefinition> rows);
+  uint32_t ApplyStuckBits(uint16_t address, uint32_t value) const;
   Unit* UnitFor(uint16_t address);
 
   ChipVariant variant_;
@@ -91,6 +121,10 @@ class Chip {
   std::vector<std::unique_ptr<Unit>> units_;
   std::map<uint16_t, StuckBits> stuck_;
   std::function<void()> onDeviceReset_;
+  std::vector<GuestError> guestErrors_;
+  GuestErrorCounts guestErrorCount_;
+  std::function<void(const GuestError&)> onGuestError_;
+  int ownAccesses_ = 0;
 };
 
 }  // namespace zev::sim

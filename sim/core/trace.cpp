@@ -32,6 +32,14 @@ void Trace::Record(TraceEvent event) {
   if (recording_) events_.push_back(std::move(event));
 }
 
+void Trace::RecordGuestError(const GuestError& error) {
+  ++counters_.guestErrors[error.kind];
+  if (file_ != nullptr) {
+    std::fprintf(file_, "guest error: %s\n", error.text.c_str());
+    std::fflush(file_);
+  }
+}
+
 void Trace::Clear() {
   events_.clear();
   counters_ = {};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/guest_error.h"
+
 namespace zev::sim {
 
 // One transfer as the virtual adapter saw it.
@@ -37,6 +39,7 @@ struct TraceCounters {
   uint64_t controlRequests = 0;  // standard requests (descriptors, status, ...)
   uint64_t failedTransfers = 0;
   uint64_t undecodedAccesses = 0;
+  GuestErrorCounts guestErrors;  // per kind
   uint64_t Transfers() const { return regReads + regWrites + bulkTransfers + controlRequests; }
 };
 
@@ -46,6 +49,8 @@ struct TraceCounters {
 class Trace {
  public:
   void Record(TraceEvent event);
+  // Counts a guest error and streams it as "guest error: <text>".
+  void RecordGuestError(const GuestError& error);
   void SetRecording(bool on) { recording_ = on; }
   // Streams every event to `file` as a text line (null stops it). Not owned.
   void SetFile(std::FILE* file) { file_ = file; }

@@ -19,12 +19,13 @@ std::string AdapterStatus(ControlContext& context, unsigned number) {
   std::snprintf(text, sizeof text,
                 "%u %s id=%04x:%04x chip=%s path=%s node=%s generation=%" PRIu64 " reads=%" PRIu64
                 " writes=%" PRIu64 " bulk=%" PRIu64 " bulk-bytes=%" PRIu64 " control=%" PRIu64 " failed=%" PRIu64
-                " undecoded=%" PRIu64,
+                " undecoded=%" PRIu64 " guest-errors=%" PRIu64,
                 number, adapter.plugged() ? "plugged" : "unplugged", adapter.descriptors().VendorId(),
                 adapter.descriptors().ProductId(), adapter.chip().Variant().Name().c_str(),
                 VirtualBus::UsbPath(number).c_str(), node.empty() ? "-" : node.c_str(), adapter.generation(),
                 counters.regReads, counters.regWrites, counters.bulkTransfers, counters.bulkBytes,
-                counters.controlRequests, counters.failedTransfers, counters.undecodedAccesses);
+                counters.controlRequests, counters.failedTransfers, counters.undecodedAccesses,
+                counters.guestErrors.Total());
   return text;
 }
 

@@ -1,5 +1,7 @@
 #include "sim/units/display_controller_unit.h"
 
+#include <cstdio>
+
 #include "device/chip/registers.h"
 #include "device/video/display/display_controller.h"
 #include "sim/core/chip.h"
@@ -9,6 +11,11 @@ namespace {
 
 constexpr uint32_t kModelledStatusBits =
     DC_STS_RUNNING | DC_STS_VBLANK_INT_ | DC_STS_BLANKED | DC_STS_BLANK_PENDING_ | DC_STS_BLANK_INT_;
+// The DC_STS bits software clears by writing 1; the others are read-only.
+constexpr uint32_t kWriteOneToClearBits = DC_STS_VBLANK_INT_ | DC_STS_BLANK_INT_;
+
+// The six timing registers, which the controller reads while it scans out.
+bool IsTimingRegister(uint16_t address) { return address >= DC_HSIZE && address <= DC_VSYNC; }
 
 // A packed register field: the value programmed minus one in 12 bits.
 uint32_t High(uint32_t reg) { return ((reg >> 16) & 0xFFF) + 1; }
@@ -18,10 +25,15 @@ uint32_t Low(uint32_t reg) { return (reg & 0xFFF) + 1; }
 
 DisplayControllerUnit::DisplayControllerUnit(Chip& chip) : Unit(chip) { Reset(); }
 
-bool DisplayControllerUnit::Decodes(uint16_t address) const { return address == DC_CTRL || address == DC_STS; }
+bool DisplayControllerUnit::Decodes(uint16_t address) const {
+  return address == DC_CTRL || address == DC_STS || IsTimingRegister(address);
+}
+
+bool DisplayControllerUnit::ScanningOut() const { return running_ || (ctrl_ & DC_CTRL_ENABLE) != 0; }
 
 uint32_t DisplayControllerUnit::Read(uint16_t address) {
   if (address == DC_CTRL) return ctrl_;
+  if (IsTimingRegister(address)) return chip().Peek(address);
   if (lagReads_ > 0) {
     --lagReads_;
   } else {
@@ -31,7 +43,24 @@ uint32_t DisplayControllerUnit::Read(uint16_t address) {
 }
 
 void DisplayControllerUnit::Write(uint16_t address, uint32_t value) {
+  if (IsTimingRegister(address)) {
+    // The controller takes the new value at once, in the middle of a frame: the
+    // monitor loses the picture. Software programs timings while it is disabled.
+    if (ScanningOut()) {
+      char text[112];
+      std::snprintf(text, sizeof text, "write of 0x%08X to %s while the display controller scans out", value,
+                    chip().Label(address).c_str());
+      chip().ReportGuestError({GuestErrorKind::TimingWhileScanning, address, value, text});
+    }
+    chip().Poke(address, value);
+    return;
+  }
   if (address == DC_STS) {
+    if (const uint32_t refused = value & ~kWriteOneToClearBits & ~Status(); refused != 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "write to read-only bits 0x%08X of %s", refused, chip().Label(address).c_str());
+      chip().ReportGuestError({GuestErrorKind::ReadOnlyBits, address, refused, text});
+    }
     if ((value & DC_STS_BLANK_INT_) != 0) blankInt_ = false;
     if ((value & DC_STS_VBLANK_INT_) != 0) vblankInt_ = false;
     return;

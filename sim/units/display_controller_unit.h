@@ -36,6 +36,9 @@ struct DcInterfaceControl {
 // writing 1); while a requested blank has not taken effect BLANK_PENDING (bit 11) is
 // set. The timing, frame-buffer, frame-length and interface registers are plain
 // registers of the chip; the accessors below decode them for the scan-out.
+// Guest errors: a timing register (DC_HSIZE - DC_VSYNC) written while the controller
+// scans out (enabled, or still running), and a 1 written to a read-only DC_STS bit
+// that reads 0.
 class DisplayControllerUnit final : public Unit {
  public:
   explicit DisplayControllerUnit(Chip& chip);
@@ -70,6 +73,7 @@ class DisplayControllerUnit final : public Unit {
  private:
   uint32_t Status() const;
   void Follow();
+  bool ScanningOut() const;
 
   uint32_t ctrl_ = 0;
   uint32_t otherStatusBits_ = 0;  // reset bits the model gives no behaviour

@@ -87,6 +87,9 @@ void EepromUnit::Reset() {
 void EepromUnit::LoadPresets() {
   const EepromImage image(part_.bytes());
   if (!image.HasSignature()) return;
+  // On the older layout some preset registers (LED_CFG0) do not exist: the presets
+  // for them go nowhere, as in the chip.
+  const Chip::OwnAccess own(chip());
   uint32_t cfg0 = 0;
   image.ReadU32(eeprom_layout::kCfg0, &cfg0);  // every part is longer than the header
   for (const Cfg0BitPreset& preset : kCfg0Presets) {

@@ -1,5 +1,7 @@
 #include "sim/units/i2c_assist_sequencer.h"
 
+#include <cstdio>
+
 #include "device/chip/registers.h"
 #include "sim/core/chip.h"
 #include "sim/units/dw_i2c_core.h"
@@ -56,6 +58,12 @@ void I2cAssistSequencer::Start(uint32_t command) {
   const uint64_t now = chip_.NowUs();
   const bool read = (command & kRead) != 0;
   if (!core_.Enabled()) {
+    // The sequencer reports the failure in the word; software should not have asked.
+    const auto address = static_cast<uint16_t>(generation_ == 1 ? IC_CSR : IC_ACCESS);
+    char text[112];
+    std::snprintf(text, sizeof text, "I2C assist command 0x%08X started at %s while the I2C master is disabled",
+                  command, chip_.Label(address).c_str());
+    chip_.ReportGuestError({GuestErrorKind::I2cDataWhileDisabled, address, command, text});
     result_ = command | kError;
     doneAtUs_ = now + DwI2cCore::kStartUs;
     return;

@@ -1,5 +1,7 @@
 #include "sim/units/i2c_master_unit.h"
 
+#include <cstdio>
+
 #include "device/chip/registers.h"
 #include "sim/core/chip.h"
 
@@ -97,7 +99,39 @@ uint32_t I2cMasterUnit::Read(uint16_t address) {
   return assist_.Read();
 }
 
+// What a read-only register of the block reads now, without the side effect of a read
+// (a clear register reads 1 while one of its interrupts is set); nullopt for the others.
+std::optional<uint32_t> I2cMasterUnit::ReadOnlyValue(uint16_t address) {
+  switch (address) {
+    case IC_INTR_STAT:
+      return core_.RawInterrupts() & chip().Peek(IC_INTR_MASK);
+    case IC_RAW_INTR_STAT:
+      return core_.RawInterrupts();
+    case IC_STATUS:
+      return core_.Status();
+    case IC_TXFLR:
+      return core_.TxLevel();
+    case IC_RXFLR:
+      return core_.RxLevel();
+    case IC_TX_ABRT_SOURCE:
+      return core_.AbortSource();
+    default:
+      break;
+  }
+  if (const uint32_t bits = ClearedBit(address); bits != 0) return (core_.RawInterrupts() & bits) != 0 ? 1 : 0;
+  return std::nullopt;
+}
+
 void I2cMasterUnit::Write(uint16_t address, uint32_t value) {
+  if (const std::optional<uint32_t> reads = ReadOnlyValue(address)) {
+    // Status, level and clear registers ignore writes.
+    if (const uint32_t refused = value ^ *reads; refused != 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "write to read-only bits 0x%08X of %s", refused, chip().Label(address).c_str());
+      chip().ReportGuestError({GuestErrorKind::ReadOnlyBits, address, refused, text});
+    }
+    return;
+  }
   switch (address) {
     case IC_CON:
       if (!core_.Enabled()) chip().Poke(address, value & kConMask);
@@ -106,6 +140,13 @@ void I2cMasterUnit::Write(uint16_t address, uint32_t value) {
       if (!core_.Enabled()) chip().Poke(address, value & kTarMask);
       return;
     case IC_DATA_CMD:
+      if (!core_.Enabled()) {
+        // A disabled core drops what is written to its FIFO.
+        char text[96];
+        std::snprintf(text, sizeof text, "I2C command 0x%03X written to IC_DATA_CMD (0x%04X) while the I2C master is disabled",
+                      value & 0x1FF, address);
+        chip().ReportGuestError({GuestErrorKind::I2cDataWhileDisabled, address, value, text});
+      }
       core_.QueueFromFifo(static_cast<uint16_t>(value & 0x1FF));
       return;
     case IC_ENABLE:
@@ -115,7 +156,6 @@ void I2cMasterUnit::Write(uint16_t address, uint32_t value) {
       break;
   }
   if (assist_.Decodes(address)) assist_.Write(value);
-  // Status, level and clear registers are read-only.
 }
 
 void I2cMasterUnit::Reset() {

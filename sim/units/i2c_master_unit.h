@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "sim/core/unit.h"
 #include "sim/devices/i2c_bus.h"
@@ -19,6 +20,8 @@ namespace zev::sim {
 // IC_CON and IC_TAR live in the chip's register file and, as in the core, only change
 // while the block is disabled. Registers without behaviour (clock counts, thresholds,
 // mask, component parameters, the assist layouts' data registers) stay plain.
+// Guest errors: data or an assist command while the block is disabled, and a write
+// that would change a status, level or clear register.
 class I2cMasterUnit final : public Unit {
  public:
   static constexpr uint32_t kBusCount = 4;
@@ -39,6 +42,7 @@ class I2cMasterUnit final : public Unit {
 
  private:
   uint32_t ReadEnable();
+  std::optional<uint32_t> ReadOnlyValue(uint16_t address);
 
   std::array<I2cBus, kBusCount> buses_;
   DwI2cCore core_;

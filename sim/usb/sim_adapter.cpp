@@ -46,6 +46,13 @@ SimAdapter::SimAdapter(Options options) : clock_(options.clock), speed_(options.
     time_ = realTime_.get();
   }
   chip_ = std::make_unique<Chip>(options.variant, *time_);
+  chip_->SetGuestErrorHandler([this](const GuestError& error) {
+    if (inRegisterAccess_) {
+      accessGuestErrors_.push_back(error);
+    } else {
+      trace_.RecordGuestError(error);
+    }
+  });
   AddStandardUnits(*chip_);
   board_ = std::make_unique<Board>(*chip_, options.board);
   eepromUnit_ = chip_->Find<EepromUnit>();
@@ -134,6 +141,16 @@ TransferResult SimAdapter::RegisterRequest(const SetupPacket& setup, uint8_t* da
     trace_.Record(TraceEvent(TraceEvent::Kind::Failed, setup.wIndex));
     return {TransferStatus::Stall, 0};
   }
+  // The guest errors of this access go to the trace after the access itself.
+  inRegisterAccess_ = true;
+  const TransferResult result = ChipAccess(setup, data);
+  inRegisterAccess_ = false;
+  for (const GuestError& error : accessGuestErrors_) trace_.RecordGuestError(error);
+  accessGuestErrors_.clear();
+  return result;
+}
+
+TransferResult SimAdapter::ChipAccess(const SetupPacket& setup, uint8_t* data) {
   bool undecoded = false;
   if (setup.bmRequestType == 0xC0 && setup.bRequest == 0xA1) {
     const uint32_t value = chip_->Read(setup.wIndex, &undecoded);

@@ -109,6 +109,7 @@ class SimAdapter {
   bool TakeFault(uint16_t address, bool isRegister);
   TransferResult StandardRequest(const SetupPacket& setup, uint8_t* data);
   TransferResult RegisterRequest(const SetupPacket& setup, uint8_t* data);
+  TransferResult ChipAccess(const SetupPacket& setup, uint8_t* data);
   void Charge(uint64_t us);
   void DeviceReset();
 
@@ -127,6 +128,8 @@ class SimAdapter {
   bool resetPending_ = false;
   uint64_t generation_ = 1;
   std::function<void(BusEvent)> listener_;
+  bool inRegisterAccess_ = false;
+  std::vector<GuestError> accessGuestErrors_;
 };
 
 // A 512-byte part holding the toolset's default image.

@@ -87,7 +87,7 @@ const Scenario kScenarios[] = {
       // Every refused transfer counts as failed: 3 (fail-next) + 3 (stall) + 1 (bulk stall)
       // + 3 (fail-address) + 3 (fail-read).
       "ctl status -> ok 1 adapter | 1 plugged id=1209:0002 chip=rev1 path=usb:1-1 node=/dev/bus/usb/001/002 "
-      "generation=1 reads=5 writes=1 bulk=1 bulk-bytes=4096 control=0 failed=13 undecoded=0"}},
+      "generation=1 reads=5 writes=1 bulk=1 bulk-bytes=4096 control=0 failed=13 undecoded=0 guest-errors=0"}},
 
     // Counters count what crossed the bus: the open's probe and one more read, one
     // bulk transfer of 8 MiB sent as a single URB.
@@ -96,7 +96,7 @@ const Scenario kScenarios[] = {
      {"open", "probe", "bulk 8388608", "ctl status"},
      {"open: ok", "probe: ok ID_REV 0x9D000001", "bulk 8388608: wrote 8388608",
       "ctl status -> ok 1 adapter | 1 plugged id=1209:0002 chip=rev1 path=usb:1-1 node=/dev/bus/usb/001/002 "
-      "generation=1 reads=2 writes=0 bulk=1 bulk-bytes=8388608 control=0 failed=0 undecoded=0"}},
+      "generation=1 reads=2 writes=0 bulk=1 bulk-bytes=8388608 control=0 failed=0 undecoded=0 guest-errors=0"}},
 
     {"BadControlCommandsAreRefused",
      {"--adapters", "1"},
@@ -114,7 +114,7 @@ const Scenario kScenarios[] = {
       "ctl unplug -> ok unplugged 1", "probe: failed",
       // The probe's three attempts through the stale handle are recorded as failed.
       "ctl status -> ok 1 adapter | 1 unplugged id=1209:0002 chip=rev1 path=usb:1-1 node=- generation=1 reads=1 "
-      "writes=0 bulk=0 bulk-bytes=0 control=0 failed=3 undecoded=0"}},
+      "writes=0 bulk=0 bulk-bytes=0 control=0 failed=3 undecoded=0 guest-errors=0"}},
 };
 
 class UsbPath : public ::testing::TestWithParam<Scenario> {};

@@ -70,6 +70,7 @@ TEST(DisplayControllerUnit, InterruptBitsClearWhenOneIsWritten) {
   ASSERT_EQ(r.chip.Read(DC_STS), 0x31140u);
   r.chip.Write(DC_STS, DC_STS_RUNNING | DC_STS_BLANKED | DC_STS_BLANK_PENDING_);
   EXPECT_EQ(r.chip.Read(DC_STS), 0x31140u) << "only the interrupt bits are writable";
+  r.rig.ExpectGuestErrors(GuestErrorKind::ReadOnlyBits, 1);  // running and pending read 0
   r.chip.Write(DC_STS, DC_STS_BLANK_INT_);
   EXPECT_EQ(r.chip.Read(DC_STS), 0x30140u);
   r.chip.Write(DC_STS, DC_STS_VBLANK_INT_);

@@ -186,6 +186,7 @@ TEST(I2cMasterUnit, EnableGatesConfigurationAndTheFifos) {
   m.Wait();
   EXPECT_EQ(file.reads(), 1u) << "commands are ignored while disabled";
   EXPECT_EQ(m.chip.Read(IC_TXFLR), 0u);
+  m.rig.ExpectGuestErrors(GuestErrorKind::I2cDataWhileDisabled, 2);
 }
 
 TEST(I2cMasterUnit, BusStuckBusy) {
@@ -282,6 +283,7 @@ TEST(I2cAssist, Failures) {
     m.Aim(0x50);
     m.chip.Write(IC_ENABLE, 0);
     m.chip.Write(IC_ACCESS, 0xA8001234);
+    m.rig.ExpectGuestErrors(GuestErrorKind::I2cDataWhileDisabled, 1);
     m.Wait();
     EXPECT_EQ(m.chip.Read(IC_ACCESS), 0x28001234u);
     EXPECT_EQ(file.writes(), 0u);

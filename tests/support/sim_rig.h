@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,7 +16,9 @@ namespace zev::testing {
 
 // Virtual adapters connected in-process to a fresh device-library context, on a
 // simulated clock, with the diagnostic lines captured. Tests and benchmarks build one
-// per case so nothing leaks between them.
+// per case so nothing leaks between them. When the rig goes, it fails the running test
+// if its adapters saw guest errors (sim/core/guest_error.h) other than those the test
+// declared with ExpectGuestErrors.
 class SimRig {
  public:
   // One adapter of the given chip variant (none when `adapters` is 0), on the standard
@@ -38,6 +41,11 @@ class SimRig {
   // Opens the connection (LibOpenConnection) and clears the trace and the captured text.
   UsbDevice* Open();
 
+  // The test causes exactly `count` guest errors of `kind` on adapter `adapter`.
+  void ExpectGuestErrors(sim::GuestErrorKind kind, uint64_t count, size_t adapter = 0) {
+    expectedGuestErrors_[{adapter, kind}] = count;
+  }
+
   const std::string& Diag() const { return diag_.Text(); }
   void ClearDiag() { diag_.Clear(); }
   void ClearTrace() { for (auto& a : adapters_) a->trace().Clear(); }
@@ -52,6 +60,9 @@ class SimRig {
   CapturingDiagSink diag_;
   std::vector<std::unique_ptr<sim::SimAdapter>> adapters_;
   std::unique_ptr<LibContext> ctx_;
+  std::map<std::pair<size_t, sim::GuestErrorKind>, uint64_t> expectedGuestErrors_;
+
+  void CheckGuestErrors() const;
 };
 
 }  // namespace zev::testing

@@ -16,6 +16,7 @@ TEST(HdmiIntReg, RegisterNumberMapsToItsChipRegister) {
   UsbDevice* dev = testing::OpenHdmi(rig);
   EXPECT_TRUE(HdmiIntSetReg(dev, SII9134_AUD_MODE, 0x11));
   EXPECT_TRUE(HdmiIntSetReg(dev, 0x7FF, 0x22));  // numbers wrap at 0x400
+  rig.ExpectGuestErrors(sim::GuestErrorKind::UndecodedAddress, 1);  // the block ends at register 0x1FF
   EXPECT_EQ(rig.trace().Writes(), (std::vector<std::pair<uint16_t, uint32_t>>{{0x9450, 0x11}, {0x9FFC, 0x22}}));
   EXPECT_EQ(testing::Internal(rig).Peek(SII9134_AUD_MODE), 0x11);
 
@@ -53,6 +54,8 @@ TEST(HdmiIsInternal, ByChipAndIdentity) {
     EXPECT_EQ(internal, c.internal);
     const std::vector<uint16_t> identityReads{0x900C, 0x9008};
     EXPECT_EQ(rig.trace().ReadAddresses(), c.readsIdentity ? identityReads : std::vector<uint16_t>{});
+    // Asking a build without the block for its identity reads where nothing answers.
+    if (c.readsIdentity && !c.internalPresent) rig.ExpectGuestErrors(sim::GuestErrorKind::UndecodedAddress, 2);
   }
 }
 

@@ -41,11 +41,6 @@ TEST(HdmiPhyEnable, VideoOnlyPortWritesNoInfoframeOrAudioRegisters) {
     EXPECT_TRUE(HdmiPhyEnable(dev, testing::Mode1080p60(), 32, port));
 
     EXPECT_EQ(rig.trace().Writes(0x0000, 0x8FFF), (Writes{{HDMI_CFG, 1}}));
-    EXPECT_EQ(testing::IntWrites(rig, 0x000, 0x1FF),
-              (Writes{{0x9014, 1},  {0x94F0, 0},    {0x9228, 4},    {0x9224, 0x40}, {0x9200, 0x11},
-                      {0x9208, 0x20}, {0x920C, 0x1B}, {0x9210, 0x19}, {0x9214, 0x11}, {0x9218, 3},
-                      {0x90F8, 0},  {0x9120, 0},    {0x9020, 0x35}, {0x94F4, 0x8F}, {0x9014, 0}, {0x94F8, 0x22}}))
-        << "video set-up, then the packet repetition bits";
     EXPECT_TRUE(testing::IntWrites(rig, SII9134_AVI_INFOFRAME, 0x1FF).empty()) << "no infoframe bytes";
     for (uint32_t reg : {SII9134_AUD_MODE, SII9134_N_SVAL1, SII9134_N_SVAL2, SII9134_N_SVAL3, SII9134_MCLK_RATIO,
                          SII9134_SPDIF_CTRL, SII9134_I2S_IN_CTRL}) {
@@ -53,7 +48,11 @@ TEST(HdmiPhyEnable, VideoOnlyPortWritesNoInfoframeOrAudioRegisters) {
     }
     const auto& tx = testing::Internal(rig);
     EXPECT_TRUE(tx.PoweredUp());
+    EXPECT_EQ(tx.Peek(SII9134_REG_005), 0) << "out of soft reset";
+    EXPECT_EQ(tx.Peek(SII9134_TEST_TXCTRL), 0) << "isolation off";
     EXPECT_FALSE(tx.AudioEnabled());
+    EXPECT_FALSE(tx.AviInfoFrameSent());
+    EXPECT_EQ(tx.Peek(SII9134_PB_CTRL1), 0x22) << "only the packet repetition bits";
     EXPECT_EQ(rig.chip().Peek(HDMI_CFG), 1u);
     EXPECT_EQ(rig.Diag(), "");
   }

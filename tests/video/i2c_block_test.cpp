@@ -133,6 +133,9 @@ TEST(I2cBlock, ClearIntAcceptsOnlyTheClearRegisters) {
   rig.ClearDiag();
   rig.ClearTrace();
 
+  // Between the clear registers nothing is decoded: the read anyway of IC_CLR_INTR + 2
+  // goes nowhere.
+  rig.ExpectGuestErrors(sim::GuestErrorKind::UndecodedAddress, 1);
   for (uint32_t wrong : {IC_RAW_INTR_STAT, IC_ENABLE, IC_CLR_INTR + 2, IC_CLR_GEN_CALL + 4}) {
     SCOPED_TRACE(wrong);
     I2cClearInt(dev, wrong);

@@ -216,6 +216,9 @@ TEST(GfxSetMode, RecordsTheRowsGeometry) {
     EXPECT_EQ(vs.dwHeight, c.height);
     EXPECT_EQ(vs.dwLineWidth, c.width);
     EXPECT_EQ(vs.dwStride, c.stride);
+    // Builds before 54 have no pixel clock manager: every attempt of the mode set to
+    // program DCM_CFG goes nowhere (and the mode set fails there).
+    if (c.variant.Layout() == RegisterLayout::Older) m.rig.ExpectGuestErrors(sim::GuestErrorKind::UndecodedAddress, 305);
   }
 }
 

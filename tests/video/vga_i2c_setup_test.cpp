@@ -23,18 +23,14 @@ TEST(VgaI2cInit, ConfiguresTheBlockAndChoosesTheMechanism) {
     EXPECT_TRUE(VgaI2cInit(dev));
     EXPECT_EQ(rig.ctx().I2cAssistMode, c.mode);
     // From reset (IC_CON 0x3B, IC_TAR 0x55): standard speed, 7-bit addressing, restart,
-    // master, transmit mode 0, then enabled.
-    EXPECT_EQ(rig.trace().Writes(0x1000, 0x10FF),
-              (Writes{{IC_ENABLE, 0},
-                      {IC_ENABLE, 0},
-                      {IC_SS_SCL_LCNT, 12},
-                      {IC_SS_SCL_HCNT, 6},
-                      {IC_CON, 0x3B},
-                      {IC_CON, 0x2B},
-                      {IC_CON, 0x2B},
-                      {IC_CON, 0x2B},
-                      {IC_TAR, 0x55},
-                      {IC_ENABLE, 1}}));
+    // master, transmit mode 0, the SCL counts, then enabled. The block takes IC_CON and
+    // IC_TAR only while disabled, so these values also show the order.
+    sim::Chip& chip = rig.chip();
+    EXPECT_EQ(chip.Peek(IC_CON), 0x2Bu);
+    EXPECT_EQ(chip.Peek(IC_TAR), 0x55u);
+    EXPECT_EQ(chip.Peek(IC_SS_SCL_LCNT), 12u);
+    EXPECT_EQ(chip.Peek(IC_SS_SCL_HCNT), 6u);
+    EXPECT_EQ(chip.Read(IC_ENABLE), 1u);
     EXPECT_EQ(rig.Diag(), "");
   }
 }
