@@ -41,12 +41,13 @@ void AdapterArrivals::Pause() {
 bool AdapterArrivals::WaitUntilGone(const std::string& path) {
   for (;;) {
     if (InterruptRequested()) return false;
+    std::vector<std::string> paths;
+    const bool listed = backend_.ListDevicePaths(&paths);
     {
       std::lock_guard guard(lock_);
       if (removals_ > 0) return true;
     }
-    std::vector<std::string> paths;
-    if (backend_.ListDevicePaths(&paths) && std::find(paths.begin(), paths.end(), path) == paths.end()) return true;
+    if (listed && std::find(paths.begin(), paths.end(), path) == paths.end()) return true;
     Pause();
   }
 }
