@@ -57,11 +57,12 @@ std::string Serial(int unit) {
   return text;
 }
 
-// The run kills itself with SIGKILL when the `occurrence`-th line containing `text`
-// reaches its standard error.
+// The run kills itself with SIGKILL (or, with `sigkill` false, gets a Ctrl-C) when the
+// `occurrence`-th line containing `text` reaches its standard error.
 struct KillPoint {
   std::string text;
   int occurrence = 0;
+  bool sigkill = true;
 };
 
 class ProductionLine;
@@ -81,7 +82,7 @@ class LineHotplug final : public utility::AdapterHotplug {
 };
 
 // The adapters, one at a time at the same port, and the operator who reads the tool's
-// standard error: "remove" means swap in the next adapter. Once the line is empty the
+// standard error: told to remove the adapter, they swap in the next one. Once the line is empty the
 // operator presses Ctrl-C.
 class ProductionLine final : public UsbBackend {
  public:
@@ -105,6 +106,7 @@ class ProductionLine final : public UsbBackend {
   ~ProductionLine() override { std::fclose(screen_); }
 
   std::FILE* screen() { return screen_; }
+  sim::SimAdapter& unit(size_t i) { return *units_.at(i); }
   const std::string& seen() const { return seen_; }
   std::function<std::unique_ptr<utility::AdapterHotplug>()> Hotplug() {
     return [this] { return std::make_unique<LineHotplug>(&notify_); };
@@ -167,8 +169,14 @@ class ProductionLine final : public UsbBackend {
 
   void Saw(std::string_view text) {
     seen_ += text;
-    if (text.find("remove") != std::string_view::npos) state_.swapDue = true;
-    if (kill_ && text.find(kill_->text) != std::string_view::npos && --kill_->occurrence == 0) raise(SIGKILL);
+    if (text.find("Please remove this device") != std::string_view::npos ||
+        text.find("remove it and connect the next one") != std::string_view::npos) {
+      state_.swapDue = true;
+    }
+    if (kill_ && text.find(kill_->text) != std::string_view::npos && --kill_->occurrence == 0) {
+      if (kill_->sigkill) raise(SIGKILL);
+      RequestInterrupt();
+    }
   }
 
   LineState& state_;
@@ -186,9 +194,12 @@ struct LineRun {
   std::string err;
 };
 
-LineRun RunOnLine(LineState& state, const std::vector<std::string>& args, std::optional<KillPoint> kill = {}) {
+LineRun RunOnLine(LineState& state, const std::vector<std::string>& args, std::optional<KillPoint> kill = {},
+                  bool stuckEepromDataBit = false) {
   ClearInterrupt();
   ProductionLine line(state, std::move(kill));
+  // EEPROM data bit 3 reads as 1: what comes back differs from what went in.
+  if (stuckEepromDataBit) line.unit(0).chip().SetStuckBits(0x6004, {0x8, 0});
   std::FILE* out = std::tmpfile();
   LineRun run;
   run.exit = tool::RunZevtool(args, line, out, line.screen(), line.Hotplug());
@@ -370,6 +381,66 @@ TEST_F(ZevtoolProgram, OneAdapterUnderZevSim) {
       << run.err;
   EXPECT_EQ(ImageSerial(image_), "SN-0002");
 }
+
+// A record whose write never completed (no line feed) does not count, and the next
+// run cuts it off before it appends.
+TEST_F(ZevtoolProgram, AnIncompleteLastRecordIsCutOffAndDoesNotCount) {
+  const std::string whole = "{\"serial\":\"SN-0009\",\"result\":\"ok\"}\n";
+  std::ofstream(records_) << whole << "{\"serial\":\"SN-0001\",\"result\":\"ok\"";
+  const LineRun run = RunOnLine(*state_, Args({"--count", "1"}));
+  ASSERT_EQ(run.exit, kExitSuccess) << run.out << run.err;
+  EXPECT_NE(run.err.find("the records' last line was incomplete"), std::string::npos) << run.err;
+  EXPECT_EQ(SerialOn(state_->eeprom[0]), "SN-0001") << run.err;
+  const std::vector<std::string> lines = FileLines(records_);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0] + "\n", whole);
+  const std::optional<JsonValue> record = ParseJsonDocument(lines[1]);
+  ASSERT_TRUE(record) << lines[1];
+  EXPECT_EQ(record->String("serial"), "SN-0001");
+}
+
+// An adapter that does not complete is recorded as such, and the image keeps its
+// serial number for the next adapter.
+struct FailedUnit {
+  std::string name;
+  std::optional<KillPoint> stop;
+  bool stuckEepromDataBit;
+  int exit;
+  std::string error;
+  std::string result;
+  std::string failure;
+};
+void PrintTo(const FailedUnit& unit, std::ostream* out) { *out << unit.name; }
+
+class ZevtoolProgramFailures : public ZevtoolProgram, public ::testing::WithParamInterface<FailedUnit> {};
+
+TEST_P(ZevtoolProgramFailures, AreRecordedAndIssueNothing) {
+  const LineRun run = RunOnLine(*state_, Args({"--json"}), GetParam().stop, GetParam().stuckEepromDataBit);
+  EXPECT_EQ(run.exit, GetParam().exit) << run.out << run.err;
+  const std::optional<JsonValue> document = ParseJsonDocument(run.out);
+  ASSERT_TRUE(document) << run.out;
+  EXPECT_EQ(document->String("error"), GetParam().error);
+  EXPECT_EQ(document->Number("programmed"), 0);
+  EXPECT_EQ(ImageSerial(image_), "SN-0001");
+  const std::vector<std::string> lines = FileLines(records_);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::optional<JsonValue> record = ParseJsonDocument(lines[0]);
+  ASSERT_TRUE(record) << lines[0];
+  EXPECT_EQ(record->String("serial"), "SN-0001");
+  EXPECT_EQ(record->String("result"), GetParam().result);
+  EXPECT_EQ(record->String("failure"), GetParam().failure);
+  EXPECT_NE(record->String("imageSha256"), record->String("readBackSha256"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZevtoolProgramFailures,
+    ::testing::Values(
+        FailedUnit{"VerificationMismatch", std::nullopt, true, kExitVerifyMismatch,
+                   "the adapter at sim:0: Failed to program the device: Failed to verify EEPROM contents. Try again",
+                   "failed", "Failed to program the device: Failed to verify EEPROM contents. Try again"},
+        FailedUnit{"CtrlCWhileWriting", KillPoint{"program: 50%", 1, false}, false, kExitInterrupted,
+                   "interrupted (the adapter at sim:0 is not programmed)", "interrupted", "interrupted"}),
+    [](const auto& info) { return info.param.name; });
 
 // Refused before anything is written: the image, the records and the adapter stay
 // as they were.
