@@ -40,8 +40,8 @@ std::tm LocalTimeNow() {
   return local;
 }
 
-AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock,
-                              OperationProgress& progress) {
+AdapterOutcome WriteAndVerifyAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock,
+                                     OperationProgress& progress) {
   AdapterOutcome outcome;
   const uint32_t failed = job.newSerial ? kAdapterNewSerialFailed : kAdapterSameSerialFailed;
   const std::string path = ToUtf8(job.sourcePath);
@@ -77,7 +77,9 @@ AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const Write
   if (!image.notStored.empty()) outcome.reports.push_back(Same(SerialNotStoredWarning(image.notStored)));
 
   // Step 8: write.
-  const std::vector<uint8_t>& bytes = image.bytes;
+  outcome.fileBytes = std::move(fileBytes);
+  outcome.written = image.bytes;
+  const std::vector<uint8_t>& bytes = outcome.written;
   if (!WriteEepromImage(dev, bytes.data(), size, progress)) {
     outcome.result = failed;
     outcome.reports.push_back(Same(kFileWriteFailedText));
@@ -92,26 +94,49 @@ AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const Write
     outcome.reports.push_back(ProgramReadBackFailedReport(job.newSerial));
     return outcome;
   }
-  if (readBack != bytes) {
+  outcome.readBack = std::move(readBack);
+  if (outcome.readBack != bytes) {
     outcome.result = failed;
     outcome.reports.push_back(Same(kVerifyFailedText));
     return outcome;
   }
-  const auto fileLength = static_cast<uint32_t>(fileBytes.size());
+  const auto fileLength = static_cast<uint32_t>(outcome.fileBytes.size());
   outcome.reports.push_back(Same(ProgrammedReport(job.sourcePath, bytes, fileLength, writeTime, job.newSerial)));
   outcome.result = kAdapterProgrammed;
-  if (!job.newSerial) return outcome;
+  return outcome;
+}
 
+void AdvanceImageFile(const AdapterJob& job, AdapterOutcome* outcome) {
   // Step 13: the series moves on and the file holds the next serial number. The
   // rewrite is atomic: a failure part way leaves the old file whole.
-  outcome.advanced = true;
-  outcome.nextSerial = NextSerialNumber(job.current, job.maximum, job.increment);
-  const SerialImage next = ImageFileWithSerial(fileBytes, outcome.nextSerial);
-  if (!next.ok() || !WriteFileAtomically(path, next.bytes).ok()) {
-    outcome.result = kAdapterFileUnusable;
-    outcome.reports.push_back(Same(FileNotRewrittenLine(job.sourcePath, job.serial, outcome.nextSerial)));
+  outcome->advanced = true;
+  outcome->nextSerial = NextSerialNumber(job.current, job.maximum, job.increment);
+  const SerialImage next = ImageFileWithSerial(outcome->fileBytes, outcome->nextSerial);
+  if (!next.ok() || !WriteFileAtomically(ToUtf8(job.sourcePath), next.bytes).ok()) {
+    outcome->result = kAdapterFileUnusable;
+    outcome->reports.push_back(Same(FileNotRewrittenLine(job.sourcePath, job.serial, outcome->nextSerial)));
   }
+}
+
+AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock,
+                              OperationProgress& progress) {
+  AdapterOutcome outcome = WriteAndVerifyAdapter(dev, job, clock, progress);
+  if (outcome.result == kAdapterProgrammed && job.newSerial) AdvanceImageFile(job, &outcome);
   return outcome;
+}
+
+AdapterSerial ReadAdapterSerial(UsbDevice* dev) {
+  AdapterSerial found;
+  const uint32_t size = LanGetE2pSize2(dev);
+  if (size == kEepromSizeFailed) {
+    found.status = AdapterSerial::Status::kSizeFailed;
+    return found;
+  }
+  std::vector<uint8_t> eeprom(size, 0xFF);
+  if (!ReadEepromImage(dev, eeprom.data(), size, NoProgress())) return found;
+  found.status = AdapterSerial::Status::kRead;
+  found.serial = SerialOnDevice(eeprom);
+  return found;
 }
 
 }  // namespace zev::utility

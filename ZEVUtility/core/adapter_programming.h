@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct AdapterOutcome {
   // when the file could not be rewritten with it).
   bool advanced = false;
   std::u16string nextSerial;
+  // The bytes behind the outcome, for whoever keeps a record of each adapter: the
+  // file as read, the image written to the EEPROM (empty when nothing was written)
+  // and what was read back (empty when the read-back did not happen or failed).
+  std::vector<uint8_t> fileBytes;
+  std::vector<uint8_t> written;
+  std::vector<uint8_t> readBack;
 };
 
 // The local time of the write, for the report.
@@ -56,7 +63,25 @@ using WriteClock = std::function<std::tm()>;
 std::tm LocalTimeNow();
 
 // Long transfers end early, as a failure of their step, once `progress` asks to stop.
+// ProgramAdapter is WriteAndVerifyAdapter followed, for a new serial number that
+// verified, by AdvanceImageFile; callers that must do something in between (the
+// command line appends its record first) call the two steps themselves.
+AdapterOutcome WriteAndVerifyAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock = LocalTimeNow,
+                                     OperationProgress& progress = NoProgress());
+// The series moves on: `outcome` (verified, for job.newSerial) gets the next serial
+// number and the image file is rewritten atomically to hold it. When the rewrite
+// fails the file keeps the serial number just used and the result becomes
+// kAdapterFileUnusable with a report saying so.
+void AdvanceImageFile(const AdapterJob& job, AdapterOutcome* outcome);
 AdapterOutcome ProgramAdapter(UsbDevice* dev, const AdapterJob& job, const WriteClock& clock = LocalTimeNow,
                               OperationProgress& progress = NoProgress());
+
+// The serial number an attached adapter presents, read from its whole EEPROM (the
+// check of an adapter that arrives).
+struct AdapterSerial {
+  enum class Status { kRead, kSizeFailed, kReadFailed } status = Status::kReadFailed;
+  std::optional<std::u16string> serial;  // with kRead: nothing when the EEPROM holds none
+};
+AdapterSerial ReadAdapterSerial(UsbDevice* dev);
 
 }  // namespace zev::utility

@@ -1,6 +1,6 @@
 #include "ZEVUtility/core/production_mode.h"
 
-#include "ZEVUtility/core/image_file_reader.h"
+#include "ZEVUtility/core/serial_mode_file.h"
 #include "ZEVUtility/core/utility_shell.h"
 #include "ZEVUtility/rules/production_checks.h"
 #include "ZEVUtility/rules/production_texts.h"
@@ -68,16 +68,10 @@ bool ProductionMode::Tick(uint32_t knownEepromSize) {
   const FileChoice choice = prompts.OpenFile(dialog);
   if (choice.answer != PromptAnswer::Ok) return LeaveOff({});
   if (!IsSerialModeImagePath(choice.path)) return LeaveOff(kInvalidFileTypeText);
-  ImageFileReader file(ToUtf8(choice.path));
-  if (!file.open()) return LeaveOff(kSerialModeOpenFailedText);
-  sourcePath_ = choice.path;
-  const uint32_t limit = SerialModeFileLimit(knownEepromSize);
-  std::vector<uint8_t> bytes;
-  // A file longer than the limit is refused without being read.
-  const ImageFileReader::ReadResult read =
-      file.size() > limit ? ImageFileReader::ReadResult::kLonger : file.Read(limit, &bytes);
-  if (read == ImageFileReader::ReadResult::kLonger) return LeaveOff(kSerialModeFileTooBigText);
-  const SerialModeImage image = CheckSerialModeImage(bytes, knownEepromSize);
+  const SerialModeFile file = ReadSerialModeFile(ToUtf8(choice.path), knownEepromSize);
+  // The path is the source once the file opened, even when it is then refused.
+  if (file.image.error != kSerialModeOpenFailedText) sourcePath_ = choice.path;
+  const SerialModeImage& image = file.image;
   if (!image.error.empty()) return LeaveOff(image.error);
 
   view_.ShowSerialEdits(image.serial, image.serial, image.fieldCharacters);

@@ -1,11 +1,7 @@
 #include "ZEVUtility/core/serial_programmer.h"
 
-#include <vector>
-
 #include "ZEVUtility/rules/production_texts.h"
 #include "ZEVUtility/rules/serial_field.h"
-#include "ZEVUtility/core/eeprom_worker_operations.h"
-#include "device/eeprom/eeprom_size.h"
 
 namespace zev::utility {
 
@@ -39,19 +35,13 @@ bool SerialProgrammer::Handle(const SerialCommand& command, OperationProgress& p
 }
 
 bool SerialProgrammer::ArrivedAdapterIsTheLastOne() {
-  UsbDevice* dev = ConnectedDevice(ctx_);
-  const uint32_t size = LanGetE2pSize2(dev);
-  if (size == kEepromSizeFailed) {
-    page_.DeviceCheckMessage(kArrivalSizeFailedText);
-    return false;
-  }
-  std::vector<uint8_t> eeprom(size, 0xFF);
-  if (!ReadEepromImage(dev, eeprom.data(), size, NoProgress())) return false;
-  const std::optional<std::u16string> onDevice = SerialOnDevice(eeprom);
-  if (!onDevice) return false;
+  const AdapterSerial onDevice = ReadAdapterSerial(ConnectedDevice(ctx_));
+  if (onDevice.status == AdapterSerial::Status::kSizeFailed) page_.DeviceCheckMessage(kArrivalSizeFailedText);
+  if (!onDevice.serial) return false;
   // The field holds the serial number padded with "0" to its length.
-  const std::optional<std::u16string> stored = SerialFieldText(LastProgrammed(), static_cast<uint32_t>(onDevice->size()));
-  return stored && *stored == *onDevice;
+  const std::optional<std::u16string> stored =
+      SerialFieldText(LastProgrammed(), static_cast<uint32_t>(onDevice.serial->size()));
+  return stored && *stored == *onDevice.serial;
 }
 
 void SerialProgrammer::Program(const SerialSettings& settings, OperationProgress& progress) {

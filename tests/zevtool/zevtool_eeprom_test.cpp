@@ -279,7 +279,7 @@ TEST(ZevtoolUsage, ErrorsExitTwoInBothForms) {
   const e2e::ProcessResult help = RunZevtoolAlone({"--help"});
   ASSERT_TRUE(ExitedWith(help, kExitSuccess));
   EXPECT_EQ(help.out.find("usage: zevtool"), 0u);
-  EXPECT_EQ(help.out.find("program"), std::string::npos) << "production is not in this version";
+  EXPECT_NE(help.out.find("  program IMAGE --serial-max TEXT"), std::string::npos);
 }
 
 }  // namespace

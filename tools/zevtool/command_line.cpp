@@ -25,6 +25,8 @@ constexpr OptionInfo kOptions[] = {
     {"--version", false, true}, {"-o", true, false},       {"--output", true, false}, {"--raw", false, false},
     {"--yes", false, false},   {"--mode", true, false},   {"--source", true, false}, {"--fs", true, false},
     {"--mclk", true, false},   {"--n", true, false},      {"--suppression", true, false},
+    {"--serial", true, false}, {"--serial-max", true, false}, {"--increment", true, false},
+    {"--records", true, false}, {"--count", true, false},
 };
 
 // The words of each Audio page list's entries, in the list's order.
@@ -60,6 +62,7 @@ constexpr CommandInfo kCommands[] = {
     {Command::kDrawPicture, "draw picture", 1, {"--mode"}},
     {Command::kHdmiOn, "hdmi on", 0, {"--source", "--fs", "--mclk", "--n", "--suppression"}},
     {Command::kHdmiOff, "hdmi off", 0, {}},
+    {Command::kProgram, "program", 1, {"--serial-max", "--serial", "--increment", "--records", "--count"}},
     {Command::kHelp, "help", 0, {}},
 };
 
@@ -122,6 +125,7 @@ std::string TakeArguments(Invocation& run, const std::vector<std::string>& words
   switch (run.command) {
     case Command::kEepromWrite:
     case Command::kDrawPicture:
+    case Command::kProgram:
       if (words[0].empty()) return "the file name is empty";
       run.file = words[0];
       return {};
@@ -166,6 +170,24 @@ std::string TakeOptions(Invocation& run, const std::map<std::string, std::string
       run.raw = true;
     } else if (name == "--yes") {
       run.yes = true;
+    } else if (name == "--serial-max" || name == "--serial") {
+      if (value.empty()) return name + " needs a serial number";
+      if (name == "--serial") {
+        run.serial = value;
+      } else {
+        run.serialMax = value;
+      }
+    } else if (name == "--increment") {
+      const auto increment = ParseDecimal(value);
+      if (!increment || *increment < 1 || *increment > 10) return "--increment takes 1 to 10, not " + Quoted(value);
+      run.increment = *increment;
+    } else if (name == "--count") {
+      const auto count = ParseDecimal(value);
+      if (!count || *count == 0) return "--count takes a number of adapters from 1, not " + Quoted(value);
+      run.count = *count;
+    } else if (name == "--records") {
+      if (value.empty()) return "the records file name is empty";
+      run.records = value;
     } else if (name == "--mode") {
       run.mode = ParseMode(value);
       if (!run.mode) return "--mode takes WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (e.g. 1920x1080@60), not " + Quoted(value);
@@ -290,6 +312,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (own.contains("-o") && own.contains("--output")) return Usage(json, "-o and --output name the same file");
   if (std::string error = TakeArguments(run, arguments); !error.empty()) return Usage(json, error);
   if (std::string error = TakeOptions(run, own); !error.empty()) return Usage(json, error);
+  if (run.command == Command::kProgram && run.serialMax.empty()) {
+    return Usage(json, "program needs --serial-max TEXT, the last serial number of the series");
+  }
   if (run.command == Command::kHelp) run.name = "help";
 
   ParsedCommandLine parsed;

@@ -24,6 +24,7 @@ enum class Command {
   kDrawPicture,
   kHdmiOn,
   kHdmiOff,
+  kProgram,
 };
 
 // A display mode asked for with --mode WIDTHxHEIGHT[@HZ]; refresh 60 when not given.
@@ -49,6 +50,13 @@ struct Invocation {
   uint32_t x = 0, y = 0, width = 0, height = 0;
   std::optional<ModeRequest> mode;   // draw --mode; else the monitor's preferred mode
   utility::AudioSelection audio;     // hdmi on: the Audio page's lists
+
+  // program IMAGE (in `file`)
+  std::string serialMax;              // --serial-max: the series' last serial number
+  std::optional<std::string> serial;  // --serial: start here instead of the image's serial
+  uint32_t increment = 1;             // --increment, 1 to 10 as the utility's list
+  std::string records;                // --records FILE; empty: no records
+  std::optional<uint32_t> count;      // --count: stop after this many adapters
 };
 
 // The outcome of reading the command line: an invocation, or the usage error to print

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ZEVUtility/core/adapter_hotplug.h"
 #include "device/core/diagnostics.h"
 #include "device/core/lib_context.h"
 #include "device/usb/usb_backend.h"
@@ -20,6 +22,9 @@ struct ToolEnvironment {
   UsbBackend& backend;
   DiagSink& diag;
   ToolProgress& progress;
+  // The system's notifications of adapters coming and going (program waits on them);
+  // null: none, the adapters are listed over and over instead.
+  std::function<std::unique_ptr<utility::AdapterHotplug>()> makeHotplug = nullptr;
 };
 
 // The chosen adapter, opened alone and closed again when the session ends.

@@ -54,6 +54,8 @@ CommandResult Run(const Invocation& run, ToolEnvironment& env) {
     case Command::kHdmiOn:
     case Command::kHdmiOff:
       return RunHdmi(run, env);
+    case Command::kProgram:
+      return RunProgram(run, env);
     default:
       return Failure(kExitUsage, "'" + run.name + "' is not available in this version");
   }
@@ -61,7 +63,8 @@ CommandResult Run(const Invocation& run, ToolEnvironment& env) {
 
 }  // namespace
 
-int RunZevtool(const std::vector<std::string>& args, UsbBackend& backend, std::FILE* out, std::FILE* err) {
+int RunZevtool(const std::vector<std::string>& args, UsbBackend& backend, std::FILE* out, std::FILE* err,
+               std::function<std::unique_ptr<utility::AdapterHotplug>()> makeHotplug) {
   const ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.invocation) {
     const CommandResult usage = Failure(kExitUsage, parsed.error);
@@ -72,7 +75,7 @@ int RunZevtool(const std::vector<std::string>& args, UsbBackend& backend, std::F
   const Invocation& run = *parsed.invocation;
   StreamDiagSink diag(err);
   ToolProgress progress(err, isatty(fileno(err)) == 1);
-  ToolEnvironment env{backend, diag, progress};
+  ToolEnvironment env{backend, diag, progress, std::move(makeHotplug)};
   CommandResult result = Run(run, env);
   // A stop asked for during the last step finds no next step: the work is done and is
   // reported as done.
