@@ -8,6 +8,7 @@
 
 #include "ZEVUtility/rules/audio_settings.h"
 #include "ZEVUtility/rules/byte_edit.h"
+#include "ZEVUtility/rules/dram_check_plan.h"
 
 namespace zev::tool {
 
@@ -24,6 +25,7 @@ enum class Command {
   kDrawPicture,
   kHdmiOn,
   kHdmiOff,
+  kDramCheck,
 };
 
 // A display mode asked for with --mode WIDTHxHEIGHT[@HZ]; refresh 60 when not given.
@@ -49,6 +51,10 @@ struct Invocation {
   uint32_t x = 0, y = 0, width = 0, height = 0;
   std::optional<ModeRequest> mode;   // draw --mode; else the monitor's preferred mode
   utility::AudioSelection audio;     // hdmi on: the Audio page's lists
+  // dram check: the DRAM page's choices (both "All" and quick mode, as the page starts).
+  utility::DramFrequency dramFrequency = utility::DramFrequency::All;
+  utility::DramOdt dramOdt = utility::DramOdt::All;
+  bool fullCheck = false;
 };
 
 // The outcome of reading the command line: an invocation, or the usage error to print

@@ -13,5 +13,6 @@ CommandResult RunEeprom(const Invocation& run, ToolEnvironment& env);
 CommandResult RunEdid(const Invocation& run, ToolEnvironment& env);
 CommandResult RunDraw(const Invocation& run, ToolEnvironment& env);
 CommandResult RunHdmi(const Invocation& run, ToolEnvironment& env);
+CommandResult RunDram(const Invocation& run, ToolEnvironment& env);
 
 }  // namespace zev::tool

@@ -54,6 +54,8 @@ CommandResult Run(const Invocation& run, ToolEnvironment& env) {
     case Command::kHdmiOn:
     case Command::kHdmiOff:
       return RunHdmi(run, env);
+    case Command::kDramCheck:
+      return RunDram(run, env);
     default:
       return Failure(kExitUsage, "'" + run.name + "' is not available in this version");
   }
