@@ -4,11 +4,15 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "tests/support/dram_faults.h"
+#include "tests/support/sim_rig.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zevtool/zevtool_run.h"
 #include "tools/zevtool/exit_codes.h"
+#include "tools/zevtool/zevtool.h"
 
 namespace zev::testing {
 namespace {
@@ -31,9 +35,32 @@ JsonValue DocumentOnLine(const e2e::ProcessResult& run, size_t index) {
   return document.value_or(JsonValue{});
 }
 
+std::string Contents(std::FILE* file) {
+  std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+  return text;
+}
+
+// In-process on a virtual adapter: nine runs of two 32 MB fills each, without a process
+// and the USB file system in between to slow them down.
+e2e::ProcessResult RunInProcess(const std::vector<std::string>& args,
+                                const std::function<void(SimRig&)>& prepare = nullptr) {
+  SimRig rig(sim::ChipVariant::SiliconRev1(), 1, Variant::Utility);
+  if (prepare) prepare(rig);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  e2e::ProcessResult run;
+  run.exitCode = tool::RunZevtool(args, rig.backend, out, err);
+  run.out = Contents(out);
+  run.err = Contents(err);
+  return run;
+}
+
 TEST(ZevtoolDram, HealthyAdapterPassesEveryCombinationInThePagesOrder) {
   // Without options: every frequency with every termination, as the page starts.
-  const e2e::ProcessResult run = RunZevtool({}, {"--json", "dram", "check"});
+  const e2e::ProcessResult run = RunInProcess({"--json", "dram", "check"});
   ASSERT_TRUE(ExitedWith(run, kExitSuccess));
   const JsonValue document = JsonOutput(run);
   EXPECT_EQ(document.String("outcome"), "passed");
@@ -57,12 +84,10 @@ TEST(ZevtoolDram, HealthyAdapterPassesEveryCombinationInThePagesOrder) {
 
 TEST(ZevtoolDram, StuckDataBitNamesTheWrongWordsAndTheBit) {
   // Data bit 36, clear in the pattern 0x0123456789ABCDEF, reads as 1 in every word.
-  const e2e::ProcessResult run = RunZevtoolScript(
-      {}, "\"$ZEVSIM\" ctl dram stuck-data 36 1 >/dev/null; \"$ZEVTOOL\" --json dram check; echo \"exit $?\"; "
-          "\"$ZEVTOOL\" dram check --freq 667 --odt 150; echo \"exit $?\"");
-  ASSERT_TRUE(ExitedWith(run, kExitSuccess));
-  const JsonValue document = DocumentOnLine(run, 0);
-  EXPECT_EQ(e2e::Lines(run.out)[1], "exit 1");
+  const e2e::ProcessResult run =
+      RunZevtoolScript({}, "\"$ZEVSIM\" ctl dram stuck-data 36 1 >/dev/null && \"$ZEVTOOL\" --json dram check");
+  ASSERT_TRUE(ExitedWith(run, kExitFailed));
+  const JsonValue document = JsonOutput(run);
   EXPECT_EQ(document.Number("exitCode"), kExitFailed);
   EXPECT_EQ(document.String("outcome"), "mismatch");
   EXPECT_EQ(document.String("error"),
@@ -93,10 +118,13 @@ TEST(ZevtoolDram, StuckDataBitNamesTheWrongWordsAndTheBit) {
     EXPECT_EQ(word.Get("dataBits")->items[0].number, 36);
     EXPECT_EQ(word.Number("pin"), i == 0 ? 1 : static_cast<double>(i + 3));
   }
+}
 
-  // The human form: the combination, a line per wrong word, the page's result line.
-  const std::string human = run.out.substr(run.out.find("exit 1\n") + 7);
-  EXPECT_EQ(human,
+TEST(ZevtoolDram, HumanFormListsTheWrongWordsUnderTheCombination) {
+  const e2e::ProcessResult run = RunInProcess({"dram", "check", "--freq", "667", "--odt", "150"},
+                                              [](SimRig& rig) { DramFaults(rig).StickDataBit(36, true); });
+  ASSERT_TRUE(ExitedWith(run, kExitFailed));
+  EXPECT_EQ(run.out,
             "667 MHz, ODT 150 ohm: mismatch\n"
             "  address     expected            actual              xor\n"
             "  0x00000000  0x0123456789ABCDEF  0x0123457789ABCDEF  0x0000001000000000  pin 1\n"
@@ -106,12 +134,18 @@ TEST(ZevtoolDram, StuckDataBitNamesTheWrongWordsAndTheBit) {
             "  0x00000040  0x0123456789ABCDEF  0x0123457789ABCDEF  0x0000001000000000  pin 7\n"
             "  0x00000080  0x0123456789ABCDEF  0x0123457789ABCDEF  0x0000001000000000  pin 8\n"
             "  0x00000100  0x0123456789ABCDEF  0x0123457789ABCDEF  0x0000001000000000  pin 9\n"
-            "  0x00000200  0x0123456789ABCDEF  0x0123457789ABCDEF  0x0000001000000000  pin 10\n"
-            "exit 1\n");
+            "  0x00000200  0x0123456789ABCDEF  0x0123457789ABCDEF  0x0000001000000000  pin 10\n");
   EXPECT_NE(run.err.find("zevtool: Memory check failed for frequency 667 MHz with ODT 150 ohm at address 0. Please "
                          "Check Pin 1 from ZEV to Memory\n"),
             std::string::npos)
       << run.err;
+
+  // A healthy memory: the combination and the page's result line.
+  const e2e::ProcessResult passed = RunInProcess({"dram", "check", "--freq", "533", "--odt", "75"});
+  ASSERT_TRUE(ExitedWith(passed, kExitSuccess));
+  EXPECT_EQ(passed.out,
+            "533 MHz, ODT 75 ohm: passed\n"
+            "Memory check completed successfully for frequency 533 MHz with ODT 75 ohm\n");
 }
 
 TEST(ZevtoolDram, CtrlCStopsTheCheckAndSaysSo) {
