@@ -148,25 +148,47 @@ TEST(ZevtoolDram, HumanFormListsTheWrongWordsUnderTheCombination) {
             "Memory check completed successfully for frequency 533 MHz with ODT 75 ohm\n");
 }
 
-TEST(ZevtoolDram, CtrlCStopsTheCheckAndSaysSo) {
+// Something happens once the first fill is done (a progress line above 0 %).
+struct MidCheck {
+  std::string name;
+  std::string act;  // shell; $pid is the running zevtool
+  int exit;
+  std::string error;
+  std::string outcome;
+  std::string result;
+};
+void PrintTo(const MidCheck& event, std::ostream* out) { *out << event.name; }
+
+class ZevtoolDramMidCheck : public ::testing::TestWithParam<MidCheck> {};
+
+TEST_P(ZevtoolDramMidCheck, EndsTheCheckWithTheReason) {
   TempDir dir;
   const std::string err = "'" + dir.File("err.txt") + "'";
-  // Once the first fill is done (a progress line above 0 %), Ctrl-C.
   const e2e::ProcessResult run = RunZevtoolScript(
       {}, "\"$ZEVTOOL\" --json dram check 2>" + err + " & pid=$!; until grep -Eq ': [1-9][0-9]*%' " + err +
-              " 2>/dev/null; do sleep 0.02; done; kill -INT $pid; wait $pid; echo \"exit $?\"");
+              " 2>/dev/null; do sleep 0.02; done; " + GetParam().act + "; wait $pid; echo \"exit $?\"");
   ASSERT_TRUE(ExitedWith(run, kExitSuccess));
   const JsonValue document = DocumentOnLine(run, 0);
-  EXPECT_EQ(e2e::Lines(run.out)[1], "exit 130");
-  EXPECT_EQ(document.String("error"), "interrupted (the memory check did not finish)");
-  EXPECT_EQ(document.String("outcome"), "stopped");
-  EXPECT_EQ(document.String("result"), "Operation Aborted..");
+  EXPECT_EQ(e2e::Lines(run.out)[1], "exit " + std::to_string(GetParam().exit));
+  EXPECT_EQ(document.String("error"), GetParam().error);
+  EXPECT_EQ(document.String("outcome"), GetParam().outcome);
+  EXPECT_EQ(document.String("result"), GetParam().result);
   const JsonValue* runs = document.Get("runs");
   ASSERT_NE(runs, nullptr);
   ASSERT_EQ(runs->items.size(), 9u);
-  EXPECT_EQ(runs->items[0].String("outcome"), "stopped");
+  EXPECT_EQ(runs->items[0].String("outcome"), GetParam().outcome);
   EXPECT_EQ(runs->items[1].String("outcome"), "not run");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZevtoolDramMidCheck,
+    ::testing::Values(MidCheck{"CtrlC", "kill -INT $pid", kExitInterrupted,
+                               "interrupted (the memory check did not finish)", "stopped", "Operation Aborted.."},
+                      // Never a memory fault: the reads fail, the bring-up for the retry too.
+                      MidCheck{"Unplugged", "\"$ZEVSIM\" ctl unplug >/dev/null", kExitFailed,
+                               "Device IO Error, Please check device connection.", "hardware failure",
+                               "Device IO Error, Please check device connection."}),
+    [](const auto& info) { return info.param.name; });
 
 struct BadDramValue {
   std::string name;
