@@ -123,13 +123,14 @@ std::optional<ModeRequest> ParseMode(std::string_view text) {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// The position of `value` among an option's words, or the error naming them.
+// The position of `value` among an option's words; none when it is not one of them.
 std::optional<size_t> WordPosition(const std::array<std::string_view, 8>& words, std::string_view value) {
   const auto word = std::find(words.begin(), words.end(), value);
   if (value.empty() || word == words.end()) return std::nullopt;
   return static_cast<size_t>(word - words.begin());
 }
 
+// "--odt takes one of off, 75, 150, all, not '50'".
 std::string NotOneOf(std::string_view option, const std::array<std::string_view, 8>& words, std::string_view value) {
   std::string known;
   for (std::string_view w : words) {
