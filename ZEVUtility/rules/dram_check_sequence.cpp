@@ -1,9 +1,8 @@
 #include "ZEVUtility/rules/dram_check_sequence.h"
 
 namespace zev::utility {
-namespace {
 
-DramOutcome OutcomeOf(MemoryCheckResult result) {
+DramOutcome DramOutcomeOf(MemoryCheckResult result) {
   switch (result) {
     case MemoryCheckResult::Mismatch: return DramOutcome::Mismatch;
     case MemoryCheckResult::Passed: return DramOutcome::Passed;
@@ -13,13 +12,11 @@ DramOutcome OutcomeOf(MemoryCheckResult result) {
   return DramOutcome::HardwareFailure;
 }
 
-}  // namespace
-
 DramCheckReport RunDramCheckSequence(const DramCheckPlan& plan,
                                      const std::function<MemoryCheckOutcome(const DramCheckRun&)>& check) {
   for (const DramCheckRun& run : plan.Runs()) {
     const MemoryCheckOutcome result = check(run);
-    const DramOutcome outcome = OutcomeOf(result.result);
+    const DramOutcome outcome = DramOutcomeOf(result.result);
     if (outcome == DramOutcome::Passed) continue;
     DramCheckReport report{outcome, run.frequency, run.odt};
     if (outcome == DramOutcome::Mismatch) {

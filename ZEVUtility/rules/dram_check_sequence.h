@@ -10,6 +10,9 @@ namespace zev::utility {
 // How a DRAM page check ended.
 enum class DramOutcome : int { Stopped = 0, Mismatch = 1, Passed = 2, HardwareFailure = 3 };
 
+// The outcome one run of the memory check gives the sequence.
+DramOutcome DramOutcomeOf(MemoryCheckResult result);
+
 // What the worker reports to the page when the runs end.
 struct DramCheckReport {
   DramOutcome outcome = DramOutcome::HardwareFailure;

@@ -6,6 +6,19 @@
 
 namespace zev {
 
+// A memory word that read back other than it was written: what a memory tester names
+// for each failing word.
+struct MemoryMismatch {
+  uint64_t address = 0;
+  uint64_t expected = 0;
+  uint64_t actual = 0;
+  // The memory pin the address exercises, when the check probes one word per address
+  // line; -1 otherwise.
+  int32_t pin = -1;
+  // The data bits that differ.
+  uint64_t Difference() const { return expected ^ actual; }
+};
+
 // How a long device operation (EEPROM block read, write and verify, the DRAM checks,
 // a picture transfer) tells its caller how far it is and learns that it should stop.
 // A desktop page, a command-line tool and a test all watch an operation through this
@@ -25,6 +38,9 @@ class OperationProgress {
   virtual void At(uint64_t position) { (void)position; }
   // A problem the user has to see at once; the operation goes on.
   virtual void Warning(std::string_view text) { (void)text; }
+  // A memory check found a word that differs; called once per failing word, in the
+  // order the check reads them.
+  virtual void Mismatch(const MemoryMismatch& mismatch) { (void)mismatch; }
   // Polled between transfers: true once the caller wants the operation to end early.
   // An operation that honours it ends after the transfer in flight and reports that it
   // was stopped.

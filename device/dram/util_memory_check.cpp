@@ -41,6 +41,8 @@ std::string CheckedText(uint32_t address) {
   return text;
 }
 
+uint64_t Bits(DramWord word) { return uint64_t{word.hi} << 32 | word.lo; }
+
 class Check {
  public:
   Check(UsbDevice* dev, const MemoryCheckRequest& request, OperationProgress& progress)
@@ -53,7 +55,10 @@ class Check {
 
   uint32_t FillOnce(DramWord word);
   bool Fill(DramWord word);
-  Visit ReadAndCompare(uint32_t address);
+  Visit ReadAndCompare(uint32_t address, DramWord* word);
+  bool LimitReached(uint32_t address, int32_t pin, DramWord word);
+  MemoryCheckOutcome Stopped() const;
+  MemoryCheckOutcome Finished() const;
   MemoryCheckOutcome CheckAddressLines();
   MemoryCheckOutcome CheckEveryWord();
 
@@ -62,6 +67,8 @@ class Check {
   UsbDevice* dev_;
   const MemoryCheckRequest& request_;
   OperationProgress& progress_;
+  uint32_t mismatches_ = 0;
+  MemoryCheckOutcome first_ = Ended(MemoryCheckResult::Mismatch);  // the first wrong word
 };
 
 // The utility's fill always covers the 32 MB and tells the user when the engine stalls.
@@ -93,44 +100,59 @@ bool Check::Fill(DramWord word) {
 // A read that fails is retried after a fresh bring-up. The bring-up leaves the memory
 // content undefined, so a word read after one is not compared. A bring-up that fails
 // ends the check, as the device no longer works.
-Check::Visit Check::ReadAndCompare(uint32_t address) {
-  DramWord word;
-  if (DramReadWord(dev_, address, &word)) return word == kPattern ? Visit::Match : Visit::Mismatch;
+Check::Visit Check::ReadAndCompare(uint32_t address, DramWord* word) {
+  if (DramReadWord(dev_, address, word)) return *word == kPattern ? Visit::Match : Visit::Mismatch;
   for (int retry = 0; retry < kReadRetries; ++retry) {
     if (!GfxHwInit(dev_)) return Visit::Failed;
-    if (DramReadWord(dev_, address, &word)) return Visit::Unverified;
+    if (DramReadWord(dev_, address, word)) return Visit::Unverified;
   }
   return Visit::Failed;
 }
 
+// Reports a wrong word; true when it is the last one the request lets the check read.
+bool Check::LimitReached(uint32_t address, int32_t pin, DramWord word) {
+  if (mismatches_++ == 0) first_ = {MemoryCheckResult::Mismatch, static_cast<int32_t>(address), pin};
+  progress_.Mismatch({address, Bits(kPattern), Bits(word), pin});
+  return mismatches_ >= request_.mismatchLimit;
+}
+
+// A stop after a wrong word still reports the memory as faulty.
+MemoryCheckOutcome Check::Stopped() const {
+  return mismatches_ > 0 ? first_ : Ended(MemoryCheckResult::Stopped);
+}
+
+MemoryCheckOutcome Check::Finished() const {
+  return mismatches_ > 0 ? first_ : Ended(MemoryCheckResult::Passed);
+}
+
 MemoryCheckOutcome Check::CheckAddressLines() {
   for (const Probe& probe : QuickProbes()) {
-    const Visit visit = ReadAndCompare(probe.address);
+    DramWord word;
+    const Visit visit = ReadAndCompare(probe.address, &word);
     if (visit == Visit::Failed) return Ended(MemoryCheckResult::HardwareFailure);
-    if (visit == Visit::Mismatch) {
-      return {MemoryCheckResult::Mismatch, static_cast<int32_t>(probe.address), probe.pin};
-    }
+    if (visit == Visit::Mismatch && LimitReached(probe.address, probe.pin, word)) return first_;
     if (visit == Visit::Match) progress_.Step(CheckedText(probe.address));
     progress_.Advance(1);
-    if (progress_.StopRequested()) return Ended(MemoryCheckResult::Stopped);
+    if (progress_.StopRequested()) return Stopped();
   }
-  return Ended(MemoryCheckResult::Passed);
+  return Finished();
 }
 
 MemoryCheckOutcome Check::CheckEveryWord() {
   const uint32_t step = request_.progressStepBytes;
   for (uint32_t address = 0; address < kDramCheckBytes; address += 8) {
-    const Visit visit = ReadAndCompare(address);
+    DramWord word;
+    const Visit visit = ReadAndCompare(address, &word);
     if (visit == Visit::Failed) return Ended(MemoryCheckResult::HardwareFailure);
-    if (visit == Visit::Mismatch) return {MemoryCheckResult::Mismatch, static_cast<int32_t>(address), -1};
+    if (visit == Visit::Mismatch && LimitReached(address, -1, word)) return first_;
     if (visit == Visit::Match) {
       progress_.Step(CheckedText(address));
       progress_.At(address);
     }
     if (step != 0 && address % step == 0) progress_.Advance(1);
-    if (progress_.StopRequested()) return Ended(MemoryCheckResult::Stopped);
+    if (progress_.StopRequested()) return Stopped();
   }
-  return Ended(MemoryCheckResult::Passed);
+  return Finished();
 }
 
 MemoryCheckOutcome Check::Run() {

@@ -23,12 +23,15 @@ struct MemoryCheckRequest {
   // Full mode: one progress step whenever the address is a multiple of this many
   // bytes (0: none).
   uint32_t progressStepBytes = 0;
+  // Words that may read back wrong before the check ends: the page stops at the first,
+  // a memory tester reads on to name a few more (0 counts as 1).
+  uint32_t mismatchLimit = 1;
   DramFillRoutine fill = DramBulkFill;
 };
 
 struct MemoryCheckOutcome {
   MemoryCheckResult result = MemoryCheckResult::HardwareFailure;
-  int32_t failAddress = -1;  // the word that read back wrong
+  int32_t failAddress = -1;  // the first word that read back wrong
   int32_t failPin = -1;      // quick mode: the pin that address probes
 };
 
@@ -46,7 +49,10 @@ struct MemoryCheckOutcome {
 //   At        full mode: the address just verified
 //   Warning   "Graphics Enginge Stalled after writing data to the device" whenever a
 //             fill reports the engine stalled
-//   StopRequested  polled after each word; true ends the check with Stopped.
+//   Mismatch  each word that read back wrong (address, expected and actual word, pin in
+//             quick mode), up to the request's limit; the limit's word ends the check
+//   StopRequested  polled after each word; true ends the check with Stopped, or with
+//             Mismatch when a word has already read back wrong.
 MemoryCheckOutcome UtilMemoryCheck(UsbDevice* dev, const MemoryCheckRequest& request, OperationProgress& progress);
 
 // The steps UtilMemoryCheck announces with Begin for `request`.

@@ -32,6 +32,7 @@ class PageRecorder final : public OperationProgress {
   void Step(std::string_view text) override { texts.emplace_back(text); }
   void At(uint64_t address) override { locations.push_back(static_cast<uint32_t>(address)); }
   void Warning(std::string_view text) override { errors.emplace_back(text); }
+  void Mismatch(const MemoryMismatch& mismatch) override { mismatches.push_back(mismatch); }
 
   uint64_t announced = 0;
   uint32_t progress = 0;
@@ -41,6 +42,7 @@ class PageRecorder final : public OperationProgress {
   std::vector<std::string> texts;
   std::vector<uint32_t> locations;
   std::vector<std::string> errors;
+  std::vector<MemoryMismatch> mismatches;
 };
 
 struct UtilityRig : testing::SimRig {
@@ -127,6 +129,69 @@ TEST(UtilMemoryCheck, FullModeMismatchNamesTheAddressOnly) {
   EXPECT_EQ(page.texts.back(), "Memory(from 0x00000000 to 0x38)checked successfully");
   EXPECT_EQ(page.progress, 10u + 4u) << "one step at 0, 0x10, 0x20 and 0x30";
   EXPECT_EQ(page.announced, 10u + 0x2000000u / 16) << "a step every 16 bytes of the 32 MB";
+}
+
+TEST(UtilMemoryCheck, MismatchesAreReportedInOrderUpToTheLimit) {
+  constexpr uint64_t kPattern = 0x0123456789ABCDEF;
+  constexpr uint64_t kBit36 = 1ull << 36;  // clear in the pattern
+  struct Expected {
+    uint32_t address;
+    int32_t pin;
+  };
+  const struct {
+    const char* what;
+    MemoryCheckRequest request;
+    bool stuckBit;         // else one bad word at 0x10000
+    int stopAfterWords;    // 0: never
+    std::vector<Expected> reported;
+    uint32_t progress;
+  } cases[] = {
+      {"quick, the page's limit", Quick(), true, 0, {{0, 1}}, 10},
+      {"quick, limit 8",
+       [] { MemoryCheckRequest r = Quick(); r.mismatchLimit = 8; return r; }(),
+       true, 0,
+       {{0, 1}, {8, 4}, {0x10, 5}, {0x20, 6}, {0x40, 7}, {0x80, 8}, {0x100, 9}, {0x200, 10}},
+       10 + 7},
+      {"full, limit 8",
+       [] { MemoryCheckRequest r = Full(0); r.mismatchLimit = 8; return r; }(),
+       true, 0,
+       {{0, -1}, {8, -1}, {0x10, -1}, {0x18, -1}, {0x20, -1}, {0x28, -1}, {0x30, -1}, {0x38, -1}},
+       10},
+      // Fewer wrong words than the limit: every word is still read.
+      {"quick, one bad word, limit 8",
+       [] { MemoryCheckRequest r = Quick(); r.mismatchLimit = 8; return r; }(),
+       false, 0, {{0x10000, 17}}, 10 + 24},
+      // A stop after a wrong word keeps the memory reported as faulty.
+      {"quick, limit 8, stopped after three words",
+       [] { MemoryCheckRequest r = Quick(); r.mismatchLimit = 8; return r; }(),
+       true, 3, {{0, 1}, {8, 4}, {0x10, 5}}, 10 + 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UtilityRig rig;
+    if (c.stuckBit) {
+      ASSERT_TRUE(DramFaults(rig).StickDataBit(36, true));
+    } else {
+      DramFaults(rig).AddBadCell(0x10000, kBit36, 0);
+    }
+    PageRecorder page;
+    page.stopAfterWords = c.stopAfterWords;
+    const MemoryCheckOutcome outcome = UtilMemoryCheck(rig.dev(), c.request, page);
+    EXPECT_EQ(outcome.result, MemoryCheckResult::Mismatch);
+    EXPECT_EQ(outcome.failAddress, static_cast<int32_t>(c.reported.front().address)) << "the first wrong word";
+    EXPECT_EQ(outcome.failPin, c.reported.front().pin);
+    EXPECT_EQ(page.progress, c.progress);
+    ASSERT_EQ(page.mismatches.size(), c.reported.size());
+    for (size_t i = 0; i < c.reported.size(); ++i) {
+      SCOPED_TRACE(i);
+      const MemoryMismatch& got = page.mismatches[i];
+      EXPECT_EQ(got.address, c.reported[i].address);
+      EXPECT_EQ(got.pin, c.reported[i].pin);
+      EXPECT_EQ(got.expected, kPattern);
+      EXPECT_EQ(got.actual, kPattern | kBit36);
+      EXPECT_EQ(got.Difference(), kBit36);
+    }
+  }
 }
 
 TEST(UtilMemoryCheck, StopEndsTheCheckAfterTheCurrentWord) {

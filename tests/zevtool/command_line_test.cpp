@@ -128,6 +128,33 @@ TEST(CommandLine, HdmiOptionsChooseTheAudioPagesEntries) {
   EXPECT_EQ(settings.dwPort, static_cast<uint32_t>(DC_PORT_HDMI_AV));
 }
 
+TEST(CommandLine, DramCheckTakesThePagesChoices) {
+  using utility::DramFrequency;
+  using utility::DramOdt;
+  const struct {
+    std::vector<std::string> args;
+    DramFrequency frequency;
+    DramOdt odt;
+    bool full;
+  } cases[] = {
+      // Without options, as the page starts: all frequencies, all terminations, quick.
+      {{"dram", "check"}, DramFrequency::All, DramOdt::All, false},
+      {{"dram", "check", "--freq", "all", "--odt", "all"}, DramFrequency::All, DramOdt::All, false},
+      {{"dram", "check", "--freq", "533", "--odt=75", "--full"}, DramFrequency::Mhz533, DramOdt::Ohm75, true},
+      {{"dram", "check", "--freq=667", "--odt", "off"}, DramFrequency::Mhz667, DramOdt::Off, false},
+      {{"dram", "check", "--freq", "400", "--odt", "150"}, DramFrequency::Mhz400, DramOdt::Ohm150, false},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.args);
+    ASSERT_TRUE(parsed.invocation) << parsed.error;
+    EXPECT_EQ(parsed.invocation->command, Command::kDramCheck);
+    EXPECT_EQ(parsed.invocation->dramFrequency, c.frequency);
+    EXPECT_EQ(parsed.invocation->dramOdt, c.odt);
+    EXPECT_EQ(parsed.invocation->fullCheck, c.full);
+  }
+  EXPECT_EQ(ParseCommandLine({"dram"}).error, "'dram' needs a subcommand (try --help)");
+}
+
 TEST(CommandLine, HelpNamesEveryExitCode) {
   const std::string help = HelpText();
   for (int code : {kExitSuccess, kExitFailed, kExitUsage, kExitNoAdapter, kExitSeveralAdapters, kExitVerifyMismatch,

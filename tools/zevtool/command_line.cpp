@@ -27,6 +27,7 @@ constexpr OptionInfo kOptions[] = {
     {"--mclk", true, false},   {"--n", true, false},      {"--suppression", true, false},
     {"--serial", true, false}, {"--serial-max", true, false}, {"--increment", true, false},
     {"--records", true, false}, {"--count", true, false},
+    {"--full", false, false},  {"--freq", true, false},   {"--odt", true, false},
 };
 
 // The words of each Audio page list's entries, in the list's order.
@@ -42,6 +43,10 @@ constexpr AudioOption kAudioOptions[] = {
     {"--n", AudioList::NValue, {"default", "44.1", "48"}},
     {"--suppression", AudioList::Suppression, {"off", "on"}},
 };
+
+// The DRAM page's radio groups, in position order.
+constexpr std::array<std::string_view, 8> kDramFrequencyWords = {"400", "533", "667", "all"};
+constexpr std::array<std::string_view, 8> kDramOdtWords = {"off", "75", "150", "all"};
 
 // The commands: their words, the number of arguments after them and the options
 // they take besides the global ones.
@@ -63,6 +68,7 @@ constexpr CommandInfo kCommands[] = {
     {Command::kHdmiOn, "hdmi on", 0, {"--source", "--fs", "--mclk", "--n", "--suppression"}},
     {Command::kHdmiOff, "hdmi off", 0, {}},
     {Command::kProgram, "program", 1, {"--serial-max", "--serial", "--increment", "--records", "--count"}},
+    {Command::kDramCheck, "dram check", 0, {"--full", "--freq", "--odt"}},
     {Command::kHelp, "help", 0, {}},
 };
 
@@ -119,6 +125,23 @@ std::optional<ModeRequest> ParseMode(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The position of `value` among an option's words; none when it is not one of them.
+std::optional<size_t> WordPosition(const std::array<std::string_view, 8>& words, std::string_view value) {
+  const auto word = std::find(words.begin(), words.end(), value);
+  if (value.empty() || word == words.end()) return std::nullopt;
+  return static_cast<size_t>(word - words.begin());
+}
+
+// "--odt takes one of off, 75, 150, all, not '50'".
+std::string NotOneOf(std::string_view option, const std::array<std::string_view, 8>& words, std::string_view value) {
+  std::string known;
+  for (std::string_view w : words) {
+    if (w.empty()) break;
+    known += (known.empty() ? "" : ", ") + std::string(w);
+  }
+  return std::string(option) + " takes one of " + known + ", not " + Quoted(value);
+}
 
 // Fills the command's arguments from `words`; an error text when one is wrong.
 std::string TakeArguments(Invocation& run, const std::vector<std::string>& words) {
@@ -191,19 +214,22 @@ std::string TakeOptions(Invocation& run, const std::map<std::string, std::string
     } else if (name == "--mode") {
       run.mode = ParseMode(value);
       if (!run.mode) return "--mode takes WIDTHxHEIGHT or WIDTHxHEIGHT@HZ (e.g. 1920x1080@60), not " + Quoted(value);
+    } else if (name == "--full") {
+      run.fullCheck = true;
+    } else if (name == "--freq") {
+      const auto position = WordPosition(kDramFrequencyWords, value);
+      if (!position) return NotOneOf(name, kDramFrequencyWords, value);
+      run.dramFrequency = static_cast<utility::DramFrequency>(*position);
+    } else if (name == "--odt") {
+      const auto position = WordPosition(kDramOdtWords, value);
+      if (!position) return NotOneOf(name, kDramOdtWords, value);
+      run.dramOdt = static_cast<utility::DramOdt>(*position);
     } else {
       for (const AudioOption& audio : kAudioOptions) {
         if (audio.option != name) continue;
-        const auto word = std::find(audio.words.begin(), audio.words.end(), value);
-        if (value.empty() || word == audio.words.end()) {
-          std::string known;
-          for (std::string_view w : audio.words) {
-            if (w.empty()) break;
-            known += (known.empty() ? "" : ", ") + std::string(w);
-          }
-          return std::string(name) + " takes one of " + known + ", not " + Quoted(value);
-        }
-        run.audio.Select(audio.list, static_cast<size_t>(word - audio.words.begin()));
+        const auto position = WordPosition(audio.words, value);
+        if (!position) return NotOneOf(name, audio.words, value);
+        run.audio.Select(audio.list, *position);
       }
     }
   }
@@ -281,7 +307,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (match == nullptr) {
-    const bool group = words[0] == "eeprom" || words[0] == "draw" || words[0] == "hdmi";
+    const bool group = words[0] == "eeprom" || words[0] == "draw" || words[0] == "hdmi" || words[0] == "dram";
     if (group && words.size() == 1) return Usage(json, Quoted(words[0]) + " needs a subcommand (try --help)");
     if (group) return Usage(json, "unknown command " + Quoted(words[0] + " " + words[1]) + " (try --help)");
     return Usage(json, "unknown command " + Quoted(words[0]) + " (try --help)");

@@ -8,6 +8,7 @@
 
 #include "ZEVUtility/rules/audio_settings.h"
 #include "ZEVUtility/rules/byte_edit.h"
+#include "ZEVUtility/rules/dram_check_plan.h"
 
 namespace zev::tool {
 
@@ -25,6 +26,7 @@ enum class Command {
   kHdmiOn,
   kHdmiOff,
   kProgram,
+  kDramCheck,
 };
 
 // A display mode asked for with --mode WIDTHxHEIGHT[@HZ]; refresh 60 when not given.
@@ -57,6 +59,10 @@ struct Invocation {
   uint32_t increment = 1;             // --increment, 1 to 10 as the utility's list
   std::string records;                // --records FILE; empty: no records
   std::optional<uint32_t> count;      // --count: stop after this many adapters
+  // dram check: the DRAM page's choices (both "All" and quick mode, as the page starts).
+  utility::DramFrequency dramFrequency = utility::DramFrequency::All;
+  utility::DramOdt dramOdt = utility::DramOdt::All;
+  bool fullCheck = false;
 };
 
 // The outcome of reading the command line: an invocation, or the usage error to print

@@ -14,5 +14,6 @@ CommandResult RunEdid(const Invocation& run, ToolEnvironment& env);
 CommandResult RunDraw(const Invocation& run, ToolEnvironment& env);
 CommandResult RunHdmi(const Invocation& run, ToolEnvironment& env);
 CommandResult RunProgram(const Invocation& run, ToolEnvironment& env);
+CommandResult RunDram(const Invocation& run, ToolEnvironment& env);
 
 }  // namespace zev::tool

@@ -16,7 +16,7 @@ std::string PlainText(std::u16string_view text) {
 }
 
 std::string TrimmedLine(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   text.erase(0, text.find_first_not_of(' '));
   return text;
 }

@@ -9,7 +9,7 @@ namespace zev::tool {
 // terminal and a script read it.
 std::string PlainText(std::u16string_view text);
 
-// A message for one line: the blanks and line feeds around it removed.
+// A message for one line: the blanks and line ends around it removed.
 std::string TrimmedLine(std::string text);
 
 }  // namespace zev::tool

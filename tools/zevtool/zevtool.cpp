@@ -56,6 +56,8 @@ CommandResult Run(const Invocation& run, ToolEnvironment& env) {
       return RunHdmi(run, env);
     case Command::kProgram:
       return RunProgram(run, env);
+    case Command::kDramCheck:
+      return RunDram(run, env);
     default:
       return Failure(kExitUsage, "'" + run.name + "' is not available in this version");
   }
