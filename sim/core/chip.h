@@ -21,7 +21,7 @@ struct StuckBits {
 
 // The chip model: a 16-bit space of 32-bit registers. Accesses go to the first unit
 // that decodes the address, else to the plain register file built from the
-// register-definition tables of the chip's generation. An address neither decodes
+// register table's rows for the chip's generation. An address neither decodes
 // reads as 0 and ignores writes (reported as undecoded in the trace), as an
 // unconnected address of the chip's register bus does.
 class Chip {
@@ -45,6 +45,8 @@ class Chip {
   uint32_t Peek(uint16_t address) const;
   void Poke(uint16_t address, uint32_t value);
   uint32_t ResetValue(uint16_t address) const;
+  // The register's name on this chip (for the trace); null where the table names none.
+  const char* RegisterName(uint16_t address) const;
 
   // Adds a unit constructed as T(chip, args...); units added first are asked first.
   template <class T, class... Args>
@@ -82,12 +84,12 @@ class Chip {
     uint32_t writable;
     uint32_t readable;
   };
-  void AddRows(std::span<const RegisterDefinition> rows);
   Unit* UnitFor(uint16_t address);
 
   ChipVariant variant_;
   SimTime& time_;
   std::map<uint16_t, Register> registers_;
+  std::map<uint16_t, const char*> names_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::map<uint16_t, StuckBits> stuck_;
   std::function<void()> onDeviceReset_;
