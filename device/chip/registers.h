@@ -16,7 +16,7 @@ namespace zev {
 // SEQ DATA0..15, one every 4 bytes.
 inline constexpr uint32_t SeqData(uint32_t n) { return SEQ_DATA0 + 4 * n; }
 
-// HDMI core: its byte-wide register n lives in the low byte of 0x9000 + 4n.
+// HDMI core: its byte-wide register n lives in the low byte of HDMI_CORE_BASE + 4n.
 inline constexpr uint32_t HDMI_CORE_BASE = 0x9000;
 inline constexpr uint32_t HDMI_CORE_END = 0x9FFF;
 inline constexpr uint32_t HdmiCoreRegister(uint32_t n) { return HDMI_CORE_BASE + 4 * n; }

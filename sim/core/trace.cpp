@@ -7,8 +7,8 @@
 namespace zev::sim {
 namespace {
 
-// "HW_CFG(0x3008)"; an HDMI core register by its number, "HDMI_CORE[0x00D](0x9034)";
-// an address without a name as "0x0300".
+// "NAME(0xADDR)"; an HDMI core register by its number, "HDMI_CORE[0xNNN](0xADDR)"; an
+// address without a name as "0xADDR".
 std::string RegisterLabel(const TraceEvent& event) {
   char label[64];
   if (event.name != nullptr) {

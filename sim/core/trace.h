@@ -60,7 +60,7 @@ class Trace {
   std::vector<uint16_t> ReadAddresses() const;
 
   // One line per event; a register access shows the register's name and address,
-  // "R HW_CFG(0x3008) = 00000001".
+  // "R NAME(0xADDR) = VALUE".
   static std::string Format(const TraceEvent& event);
 
  private:
