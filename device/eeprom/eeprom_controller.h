@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "device/chip/registers.h"
 #include "device/core/operation_progress.h"
 #include "device/usb/usb_device.h"
 
@@ -11,11 +12,7 @@
 // or the erase, then GfxEepromErWrDis.
 namespace zev {
 
-// E2P_CMD: bit 31 starts a command and reads 1 while the controller is busy; bits
-// 30:28 the command; bits 8:0 the byte address of READ and WRITE.
-inline constexpr uint32_t E2P_CMD_BUSY = 1u << 31;
-inline constexpr uint32_t E2P_CMD_COMMAND_MASK = 7u << 28;
-inline constexpr uint32_t E2P_CMD_ADDRESS_MASK = 0x1FF;
+// E2P_CMD commands (its bit fields are declared with the register, registers.h).
 inline constexpr uint32_t E2P_CMD_READ = 0x80000000;
 inline constexpr uint32_t E2P_CMD_EWDS = 0x90000000;
 inline constexpr uint32_t E2P_CMD_EWEN = 0xA0000000;

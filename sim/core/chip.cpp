@@ -7,13 +7,10 @@
 namespace zev::sim {
 
 Chip::Chip(ChipVariant variant, SimTime& time) : variant_(variant), time_(time) {
-  const RegisterLayout layout = variant_.Layout();
-  AddRows(SystemIoRegisters(layout));
-  AddRows(DisplayControllerRegisters(layout));
-  AddRows(I2cRegisters(variant_.I2cAssistGeneration() == 2));
-  AddRows(Ddr2Registers());
-  AddRows(Ddr2PhyDebugRegisters());
-  AddRows(Ddr2ControllerDebugRegisters());
+  names_ = RegisterNamesOf(variant_.Registers());
+  for (const RegisterRow& row : RegisterRowsOf(variant_.Registers())) {
+    registers_[row.address] = {row.reset, row.reset, row.writable, row.readable};
+  }
   // The identity registers reset to this chip's own identity.
   registers_[ID_REV].reset = variant_.IdRev();
   registers_[FPGA_REV].reset = variant_.FpgaRev();
@@ -21,12 +18,6 @@ Chip::Chip(ChipVariant variant, SimTime& time) : variant_(variant), time_(time) 
 }
 
 Chip::~Chip() = default;
-
-void Chip::AddRows(std::span<const RegisterDefinition> rows) {
-  for (const auto& row : rows) {
-    registers_[static_cast<uint16_t>(row.address)] = {row.reset, row.reset, row.writable, row.readable, row.name};
-  }
-}
 
 Unit* Chip::UnitFor(uint16_t address) {
   for (auto& unit : units_) {
@@ -117,13 +108,17 @@ void Chip::Poke(uint16_t address, uint32_t value) {
 
 std::string Chip::Label(uint16_t address) const {
   char text[48];
-  const auto it = registers_.find(address);
-  if (it != registers_.end() && it->second.name != nullptr) {
-    std::snprintf(text, sizeof text, "%s (0x%04X)", it->second.name, address);
+  if (const char* name = RegisterName(address)) {
+    std::snprintf(text, sizeof text, "%s(0x%04X)", name, address);
   } else {
     std::snprintf(text, sizeof text, "0x%04X", address);
   }
   return text;
+}
+
+const char* Chip::RegisterName(uint16_t address) const {
+  auto it = names_.find(address);
+  return it == names_.end() ? nullptr : it->second;
 }
 
 uint32_t Chip::ResetValue(uint16_t address) const {

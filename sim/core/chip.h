@@ -23,7 +23,7 @@ struct StuckBits {
 
 // The chip model: a 16-bit space of 32-bit registers. Accesses go to the first unit
 // that decodes the address, else to the plain register file built from the
-// register-definition tables of the chip's generation. An address neither decodes
+// register table's rows for the chip's generation. An address neither decodes
 // reads as 0 and ignores writes (reported as undecoded in the trace), as an
 // unconnected address of the chip's register bus does. Such accesses, and writes that
 // try to change a plain register's read-only bits, are guest errors; units report
@@ -49,8 +49,10 @@ class Chip {
   uint32_t Peek(uint16_t address) const;
   void Poke(uint16_t address, uint32_t value);
   uint32_t ResetValue(uint16_t address) const;
-  // "FIFO_STS (0x8020)" with the name of this chip's register row, or "0x1010".
+  // "FIFO_STS(0x8020)", as the trace writes it, with the name of this chip's register row, or "0x1010".
   std::string Label(uint16_t address) const;
+  // The register's name on this chip (for the trace); null where the table names none.
+  const char* RegisterName(uint16_t address) const;
 
   // Adds a unit constructed as T(chip, args...); units added first are asked first.
   template <class T, class... Args>
@@ -109,15 +111,14 @@ class Chip {
     uint32_t reset;
     uint32_t writable;
     uint32_t readable;
-    const char* name = nullptr;
   };
-  void AddRows(std::span<const RegisterDefinition> rows);
   uint32_t ApplyStuckBits(uint16_t address, uint32_t value) const;
   Unit* UnitFor(uint16_t address);
 
   ChipVariant variant_;
   SimTime& time_;
   std::map<uint16_t, Register> registers_;
+  std::map<uint16_t, const char*> names_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::map<uint16_t, StuckBits> stuck_;
   std::function<void()> onDeviceReset_;

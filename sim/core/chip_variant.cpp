@@ -16,7 +16,9 @@ bool ChipVariant::HasHdmiAssist() const { return Capabilities().hdmiAssist; }
 
 bool ChipVariant::HasPacked24Bpp() const { return Capabilities().packed24Bpp; }
 
-RegisterLayout ChipVariant::Layout() const { return HasPacked24Bpp() ? RegisterLayout::Newer : RegisterLayout::Older; }
+RegisterGeneration ChipVariant::Registers() const {
+  return {.newerLayout = HasPacked24Bpp(), .newI2cAssist = I2cAssistGeneration() == 2};
+}
 
 std::optional<ChipVariant> ChipVariant::Parse(std::string_view text) {
   if (text == "a0") return SiliconA0();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "device/chip/chip_capabilities.h"
-#include "device/chip/register_tables.h"
+#include "sim/core/register_rows.h"
 
 namespace zev::sim {
 
@@ -32,8 +32,8 @@ struct ChipVariant {
   bool HasHdmiAssist() const;
   bool HasPacked24Bpp() const;
   // Early FPGA builds (before packed 24-bit pixels) carry the older system, I/O and
-  // display-controller register rows.
-  RegisterLayout Layout() const;
+  // display-controller register rows; the I2C rows follow the assist generation.
+  RegisterGeneration Registers() const;
 
   // "a0", "rev1" or "fpga<build>" (e.g. "fpga60"); nullopt for anything else.
   static std::optional<ChipVariant> Parse(std::string_view text);

@@ -2,7 +2,27 @@
 
 #include <cinttypes>
 
+#include "device/chip/registers.h"
+
 namespace zev::sim {
+namespace {
+
+// "NAME(0xADDR)"; an HDMI core register by its number, "HDMI_CORE[0xNNN](0xADDR)"; an
+// address without a name as "0xADDR".
+std::string RegisterLabel(const TraceEvent& event) {
+  char label[64];
+  if (event.name != nullptr) {
+    std::snprintf(label, sizeof label, "%s(0x%04X)", event.name, event.address);
+  } else if (event.address >= HDMI_CORE_BASE && event.address <= HDMI_CORE_END && event.address % 4 == 0) {
+    std::snprintf(label, sizeof label, "HDMI_CORE[0x%03X](0x%04X)", (event.address - HDMI_CORE_BASE) / 4,
+                  event.address);
+  } else {
+    std::snprintf(label, sizeof label, "0x%04X", event.address);
+  }
+  return label;
+}
+
+}  // namespace
 
 void Trace::Record(TraceEvent event) {
   switch (event.kind) {
@@ -67,11 +87,11 @@ std::string Trace::Format(const TraceEvent& event) {
   char line[160];
   switch (event.kind) {
     case TraceEvent::Kind::RegRead:
-      std::snprintf(line, sizeof line, "R %04X = %08X%s", event.address, event.value,
+      std::snprintf(line, sizeof line, "R %s = %08X%s", RegisterLabel(event).c_str(), event.value,
                     event.undecoded ? " (undecoded)" : "");
       break;
     case TraceEvent::Kind::RegWrite:
-      std::snprintf(line, sizeof line, "W %04X = %08X%s", event.address, event.value,
+      std::snprintf(line, sizeof line, "W %s = %08X%s", RegisterLabel(event).c_str(), event.value,
                     event.undecoded ? " (undecoded)" : "");
       break;
     case TraceEvent::Kind::Bulk: {

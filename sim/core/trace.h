@@ -27,6 +27,7 @@ struct TraceEvent {
   uint32_t length = 0;
   std::vector<uint8_t> head;  // bulk packets: up to kBulkHeadBytes leading bytes
   bool undecoded = false;     // register access no unit decodes
+  const char* name = nullptr;  // register accesses: the register's name on this chip, if any
 
   static constexpr size_t kBulkHeadBytes = 64;
 };
@@ -63,6 +64,8 @@ class Trace {
   std::vector<std::pair<uint16_t, uint32_t>> Writes(uint16_t from = 0, uint16_t to = 0xFFFF) const;
   std::vector<uint16_t> ReadAddresses() const;
 
+  // One line per event; a register access shows the register's name and address,
+  // "R NAME(0xADDR) = VALUE".
   static std::string Format(const TraceEvent& event);
 
  private:

@@ -29,7 +29,7 @@ struct DcInterfaceControl {
   bool dvoStyle = false;    // bit 9
 };
 
-// The display controller (DC_CTRL 0x2000 - DC_IF_DVO_CTRL 0x2048). DC_STS follows
+// The display controller (DC_CTRL - DC_IF_DVO_CTRL). DC_STS follows
 // DC_CTRL's blank (bit 8) and enable (bit 0) bits once the controller has acted on a
 // change, which software sees kStatusLagReads status reads later. A blank taking
 // effect raises the blank and vertical-blank interrupts (bits 12 and 6, cleared by

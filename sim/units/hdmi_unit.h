@@ -12,7 +12,7 @@ namespace zev::sim {
 
 // The HDMI side of the chip and the board:
 //   - the internal SiI9134-compatible transmitter: register n in the low byte of chip
-//     register 0x9000 + 4n (n 0x000 - 0x1FF), identity 0x97 0x36 in registers 0x003 and
+//     register HdmiCoreRegister(n) (n 0x000 - 0x1FF), identity 0x97 0x36 in registers 0x003 and
 //     0x002; on the production chip and on FPGA builds from 79;
 //   - the HDMI assist at registers 0x300, 0x301, 0x304 (chip 0x9C00, 0x9C04, 0x9C10) on
 //     chips that have it (production revision 1, FPGA builds from 128); its failures

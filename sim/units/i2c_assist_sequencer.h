@@ -12,8 +12,8 @@ class DwI2cCore;
 
 // The hardware sequencer in front of the DesignWare core that turns one command word
 // into a whole register-byte transfer on the current bus and target (IC_TAR).
-//   old assist: the command register is IC CSR (0x1110); writing it starts the command.
-//   new assist: the command register is IC ACCESS (0x1100); a write with bit 31 (go)
+//   old assist: the command register is IC_CSR; writing it starts the command.
+//   new assist: the command register is IC_ACCESS; a write with bit 31 (go)
 //               starts the word written before it.
 // Command word: bits 7:0 data to write (the byte read once a read completes), bits 15:8
 // the device's register address, bit 16 read (the library also sets bit 18 with it,

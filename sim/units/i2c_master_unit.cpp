@@ -143,7 +143,7 @@ void I2cMasterUnit::Write(uint16_t address, uint32_t value) {
       if (!core_.Enabled()) {
         // A disabled core drops what is written to its FIFO.
         char text[96];
-        std::snprintf(text, sizeof text, "I2C command 0x%03X written to IC_DATA_CMD (0x%04X) while the I2C master is disabled",
+        std::snprintf(text, sizeof text, "I2C command 0x%03X written to IC_DATA_CMD(0x%04X) while the I2C master is disabled",
                       value & 0x1FF, address);
         chip().ReportGuestError({GuestErrorKind::I2cDataWhileDisabled, address, value, text});
       }

@@ -12,9 +12,9 @@
 
 namespace zev::sim {
 
-// The I2C master block (0x1000 - 0x114C): the DesignWare core's registers, the assist
+// The I2C master block (IC_CON - SEQ_DATA15): the DesignWare core's registers, the assist
 // sequencer of the chip's generation (ChipVariant::I2cAssistGeneration), and the four
-// buses the selector I2C_SEL (system register 0x3010, bits 1:0) chooses between.
+// buses the selector I2C_SEL (system register, bits 1:0) chooses between.
 // Targets attach to a bus: chip.Find<I2cMasterUnit>()->Bus(1).Attach(
 //     I2cAddress::EightBit(0x76), target).
 // IC_CON and IC_TAR live in the chip's register file and, as in the core, only change

@@ -157,6 +157,7 @@ TransferResult SimAdapter::ChipAccess(const SetupPacket& setup, uint8_t* data) {
     for (int i = 0; i < 4; ++i) data[i] = static_cast<uint8_t>(value >> (8 * i));
     TraceEvent event(TraceEvent::Kind::RegRead, setup.wIndex, value);
     event.undecoded = undecoded;
+    event.name = chip_->RegisterName(setup.wIndex);
     trace_.Record(std::move(event));
     return {TransferStatus::Ok, 4};
   }
@@ -166,6 +167,7 @@ TransferResult SimAdapter::ChipAccess(const SetupPacket& setup, uint8_t* data) {
     // Recorded before the write takes effect, so a write that resets the chip is
     // still seen in order.
     TraceEvent event(TraceEvent::Kind::RegWrite, setup.wIndex, value);
+    event.name = chip_->RegisterName(setup.wIndex);
     chip_->Write(setup.wIndex, value, &undecoded);
     event.undecoded = undecoded;
     trace_.Record(std::move(event));

@@ -63,9 +63,11 @@ TEST(GfxHwInit, SiliconRunsEveryStepInOrderAndStoresTheIdentity) {
   EXPECT_EQ(BlocksWritten(rig.trace()),
             (std::vector<Block>{Block::Reset, Block::Clock, Block::Ddr2, Block::I2c, Block::Engine, Block::Output}));
   EXPECT_EQ(TraceFrom(rig.trace(), GE_CTRL),
-            (std::vector<std::string>{"W 4000 = 00000001", "R 4000 = 00000001", "W 4000 = 00000001",
-                                      "W 8028 = 00000003", "W 8024 = 00000007", "W 3010 = 00000001",
-                                      "R 3010 = 00000001", "R 3004 = 00000000", "R 3000 = 9D000001"}));
+            (std::vector<std::string>{"W GE_CTRL(0x4000) = 00000001", "R GE_CTRL(0x4000) = 00000001",
+                                      "W GE_CTRL(0x4000) = 00000001", "W RGB_CFG(0x8028) = 00000003",
+                                      "W VDAC_CFG(0x8024) = 00000007", "W I2C_SEL(0x3010) = 00000001",
+                                      "R I2C_SEL(0x3010) = 00000001", "R FPGA_REV(0x3004) = 00000000",
+                                      "R ID_REV(0x3000) = 9D000001"}));
   EXPECT_EQ(dev->chip.fpgaRev, 0u);
   EXPECT_EQ(dev->chip.idRev, ChipVariant::SiliconRev1().IdRev());
   EXPECT_EQ(dev->chip.idRev >> 16, 0x9D00u);

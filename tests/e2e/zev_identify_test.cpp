@@ -79,7 +79,7 @@ TEST(ZevIdentifyUnderZevSim, TraceFileRecordsTheTransfers) {
   std::stringstream trace;
   trace << file.rdbuf();
   // The open's probe and the two identity reads, led by the adapter's number.
-  EXPECT_THAT(Lines(trace.str()), IsSupersetOf({"[1] R 3000 = 9D000001", "[1] R 3004 = 00000000"}));
+  EXPECT_THAT(Lines(trace.str()), IsSupersetOf({"[1] R ID_REV(0x3000) = 9D000001", "[1] R FPGA_REV(0x3004) = 00000000"}));
 }
 
 }  // namespace

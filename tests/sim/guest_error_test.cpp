@@ -39,41 +39,41 @@ TEST(GuestErrors, EachBadAccessIsReportedOnce) {
       {"write to nothing", ChipVariant::SiliconRev1(), [](Chip& c) { c.Write(kNothingThere, 5); },
        GuestErrorKind::UndecodedAddress, "write of 0x00000005 to undecoded address 0xA000"},
       {"read-only bit of a plain register", ChipVariant::SiliconRev1(), [](Chip& c) { c.Write(FIFO_STS, 0x4801); },
-       GuestErrorKind::ReadOnlyBits, "write to read-only bits 0x00000001 of FIFO_STS (0x8020)"},
+       GuestErrorKind::ReadOnlyBits, "write to read-only bits 0x00000001 of FIFO_STS(0x8020)"},
       {"identity changed", ChipVariant::Fpga(60), [](Chip& c) { c.Write(FPGA_REV, 0); },
-       GuestErrorKind::ReadOnlyBits, "write to read-only bits 0x0000003C of FPGA_REV (0x3004)"},
+       GuestErrorKind::ReadOnlyBits, "write to read-only bits 0x0000003C of FPGA_REV(0x3004)"},
       {"read-only status bit of the display controller", ChipVariant::SiliconRev1(),
        [](Chip& c) { c.Write(DC_STS, DC_STS_RUNNING); }, GuestErrorKind::ReadOnlyBits,
-       "write to read-only bits 0x00000001 of DC_STS (0x2004)"},
+       "write to read-only bits 0x00000001 of DC_STS(0x2004)"},
       {"I2C status register", ChipVariant::SiliconRev1(), [](Chip& c) { c.Write(IC_STATUS, 0); },
-       GuestErrorKind::ReadOnlyBits, "write to read-only bits 0x00000006 of I2C STATUS (0x1070)"},
+       GuestErrorKind::ReadOnlyBits, "write to read-only bits 0x00000006 of IC_STATUS(0x1070)"},
       {"I2C data while disabled", ChipVariant::Fpga(60), [](Chip& c) { c.Write(IC_DATA_CMD, 0x100); },
        GuestErrorKind::I2cDataWhileDisabled,
-       "I2C command 0x100 written to IC_DATA_CMD (0x1010) while the I2C master is disabled"},
+       "I2C command 0x100 written to IC_DATA_CMD(0x1010) while the I2C master is disabled"},
       {"old assist while disabled", ChipVariant::Fpga(80), [](Chip& c) { c.Write(IC_CSR, 0x20001234); },
        GuestErrorKind::I2cDataWhileDisabled,
-       "I2C assist command 0x20001234 started at IC CSR (0x1110) while the I2C master is disabled"},
+       "I2C assist command 0x20001234 started at IC_CSR(0x1110) while the I2C master is disabled"},
       {"new assist while disabled", ChipVariant::SiliconRev1(),
        [](Chip& c) {
          c.Write(IC_ACCESS, 0x28001234);  // staged: not yet a command
          c.Write(IC_ACCESS, 0xA8001234);
        },
        GuestErrorKind::I2cDataWhileDisabled,
-       "I2C assist command 0x28001234 started at IC ACCESS (0x1100) while the I2C master is disabled"},
+       "I2C assist command 0x28001234 started at IC_ACCESS(0x1100) while the I2C master is disabled"},
       {"timing while scanning out", ChipVariant::SiliconRev1(),
        [](Chip& c) {
          StartScanOut(c);
          c.Write(DC_VSIZE, 0x020C01DF);
        },
        GuestErrorKind::TimingWhileScanning,
-       "write of 0x020C01DF to DC_VSIZE (0x2014) while the display controller scans out"},
+       "write of 0x020C01DF to DC_VSIZE(0x2014) while the display controller scans out"},
       {"timing right after the enable", ChipVariant::SiliconRev1(),
        [](Chip& c) {
          c.Write(DC_CTRL, c.Read(DC_CTRL) | DC_CTRL_ENABLE);
          c.Write(DC_HSIZE, 1);
        },
        GuestErrorKind::TimingWhileScanning,
-       "write of 0x00000001 to DC_HSIZE (0x2008) while the display controller scans out"},
+       "write of 0x00000001 to DC_HSIZE(0x2008) while the display controller scans out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +142,7 @@ TEST(GuestErrors, TraceLinePrintedAfterTheAccess) {
   std::fclose(stream);
   const std::string lines(text, size);
   std::free(text);
-  EXPECT_EQ(lines, "W 8020 = 00004801\nguest error: write to read-only bits 0x00000001 of FIFO_STS (0x8020)\n");
+  EXPECT_EQ(lines, "W FIFO_STS(0x8020) = 00004801\nguest error: write to read-only bits 0x00000001 of FIFO_STS(0x8020)\n");
   rig.ExpectGuestErrors(GuestErrorKind::ReadOnlyBits, 1);
 }
 

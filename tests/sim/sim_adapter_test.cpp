@@ -79,6 +79,33 @@ TEST(SimAdapter, ReadOnlyRegistersIgnoreWritesAndUndecodedAddressesReadZero) {
   EXPECT_TRUE(adapter.trace().Events().back().undecoded);
 }
 
+// The trace names each register as the chip's generation decodes it; HDMI core
+// registers go by number and addresses without a register by address alone.
+TEST(SimAdapter, TraceNamesTheRegisters) {
+  SimClock clock;
+  struct Case {
+    ChipVariant variant;
+    uint32_t address;
+    std::string line;
+  } cases[] = {
+      {ChipVariant::SiliconRev1(), HW_CFG, "W HW_CFG(0x3008) = 00000000"},
+      {ChipVariant::SiliconRev1(), IC_ACCESS, "W IC_ACCESS(0x1100) = 00000000"},
+      {ChipVariant::SiliconA0(), IC_DATA0, "W IC_DATA0(0x1100) = 00000000"},
+      {ChipVariant::Fpga(50), DCM_CFG, "W DCM_CFG(0x300C) = 00000000 (undecoded)"},
+      {ChipVariant::SiliconRev1(), HdmiCoreRegister(0x0D), "W HDMI_CORE[0x00D](0x9034) = 00000000"},
+      {ChipVariant::SiliconRev1(), 0x7FF0, "W 0x7FF0 = 00000000 (undecoded)"},
+  };
+  for (const Case& c : cases) {
+    SimAdapter adapter(WithClock(clock, c.variant));
+    uint8_t zero[4] = {};
+    ASSERT_TRUE(adapter.Control(MakeSetup(0x40, 0xA0, 0, static_cast<uint16_t>(c.address), 4), zero).ok());
+    EXPECT_EQ(Trace::Format(adapter.trace().Events().back()), c.line) << c.variant.Name();
+  }
+  SimAdapter adapter(WithClock(clock));
+  ReadReg(adapter, ID_REV);
+  EXPECT_EQ(Trace::Format(adapter.trace().Events().back()), "R ID_REV(0x3000) = 9D000001");
+}
+
 TEST(SimAdapter, MalformedVendorRequestsStall) {
   SimClock clock;
   SimAdapter adapter(WithClock(clock));

@@ -8,7 +8,6 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "device/usb/libusb_backend.h"
@@ -21,14 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 using zev::e2e::ProcessResult;
 
-// Values written to a register, in order, from a zev-sim trace.
-std::vector<uint32_t> WrittenValues(const std::string& tracePath, const std::string& address) {
+// Values written to a register, in order, from a zev-sim trace; `reg` as the trace
+// names it, "HW_CFG(0x3008)".
+std::vector<uint32_t> WrittenValues(const std::string& tracePath, const std::string& reg) {
   std::ifstream trace(tracePath);
-  const std::regex write("^\\[1\\] W " + address + " = ([0-9A-F]{8})");
+  const std::string write = "[1] W " + reg + " = ";
   std::vector<uint32_t> values;
-  std::smatch match;
   for (std::string line; std::getline(trace, line);) {
-    if (std::regex_search(line, match, write)) values.push_back(static_cast<uint32_t>(std::stoul(match[1], nullptr, 16)));
+    if (line.starts_with(write)) values.push_back(static_cast<uint32_t>(std::stoul(line.substr(write.size(), 8), nullptr, 16)));
   }
   return values;
 }
@@ -36,7 +35,7 @@ std::vector<uint32_t> WrittenValues(const std::string& tracePath, const std::str
 // Lite resets among the HW_CFG writes: one per bring-up.
 size_t BringUps(const std::string& tracePath) {
   size_t count = 0;
-  for (uint32_t value : WrittenValues(tracePath, "3008")) count += value & 1;
+  for (uint32_t value : WrittenValues(tracePath, "HW_CFG(0x3008)")) count += value & 1;
   return count;
 }
 
@@ -46,7 +45,7 @@ TEST(UtilityOnZevSim, PageChangesWriteTheAudioMuteOverUsb) {
     const std::string trace = zev::e2e::ProcessTempPath("utility-mute-trace.txt");
     const ProcessResult child = RerunUnderZevSim({"--trace", trace});
     ASSERT_EQ(child.exitCode, 0) << child.out << child.err;
-    EXPECT_EQ(WrittenValues(trace, "9034"), (std::vector<uint32_t>{2, 0, 2, 2, 0}));
+    EXPECT_EQ(WrittenValues(trace, "HDMI_CORE[0x00D](0x9034)"), (std::vector<uint32_t>{2, 0, 2, 2, 0}));
     EXPECT_EQ(BringUps(trace), 2u) << "at start and at exit";
     fs::remove(trace);
     return;

@@ -218,7 +218,7 @@ TEST(GfxSetMode, RecordsTheRowsGeometry) {
     EXPECT_EQ(vs.dwStride, c.stride);
     // Builds before 54 have no pixel clock manager: every attempt of the mode set to
     // program DCM_CFG goes nowhere (and the mode set fails there).
-    if (c.variant.Layout() == RegisterLayout::Older) m.rig.ExpectGuestErrors(sim::GuestErrorKind::UndecodedAddress, 305);
+    if (!c.variant.Registers().newerLayout) m.rig.ExpectGuestErrors(sim::GuestErrorKind::UndecodedAddress, 305);
   }
 }
 

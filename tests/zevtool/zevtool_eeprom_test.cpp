@@ -232,7 +232,7 @@ TEST(ZevtoolAdapters, TwoAttachedListBothAndNeedDevice) {
   // Only the chosen adapter was spoken to.
   const std::vector<uint8_t> traced = ReadFileBytes(trace);
   const std::string text(traced.begin(), traced.end());
-  EXPECT_NE(text.find("[2] R 6000"), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("[2] R E2P_CMD(0x6000)"), std::string::npos) << text.substr(0, 400);
   EXPECT_EQ(text.find("[1] "), std::string::npos) << text.substr(0, 400);
 }
 

@@ -2,32 +2,14 @@
 
 #include <cstdint>
 
+#include "device/chip/registers.h"
 #include "device/usb/usb_device.h"
 #include "device/video/display/dmt_mode.h"
 
 namespace zev {
 
-// DC_CTRL bits.
-inline constexpr uint32_t DC_CTRL_ENABLE = 1u << 0;
-inline constexpr uint32_t DC_CTRL_8BPP = 1u << 1;
-inline constexpr uint32_t DC_CTRL_16BPP = 1u << 2;
-inline constexpr uint32_t DC_CTRL_32BPP = 1u << 3;
-inline constexpr uint32_t DC_CTRL_SYNC_POL2 = 1u << 6;  // non-DVO outputs
-inline constexpr uint32_t DC_CTRL_SYNC_POL1 = 1u << 7;  // non-DVO outputs
-inline constexpr uint32_t DC_CTRL_BLANK = 1u << 8;
-inline constexpr uint32_t DC_CTRL_NON_DVO = (1u << 9) | (1u << 11);
-inline constexpr uint32_t DC_CTRL_DVO = 1u << 10;
-inline constexpr uint32_t DC_CTRL_DVO_SYNC_POL2 = 1u << 18;
-inline constexpr uint32_t DC_CTRL_DVO_SYNC_POL1 = 1u << 19;
-
-// DC_STS bits; the two interrupt bits clear when 1 is written to them.
-inline constexpr uint32_t DC_STS_RUNNING = 1u << 0;
-inline constexpr uint32_t DC_STS_VBLANK_INT_ = 1u << 6;
-inline constexpr uint32_t DC_STS_BLANKED = 1u << 8;
-inline constexpr uint32_t DC_STS_BLANK_PENDING_ = 1u << 11;
-inline constexpr uint32_t DC_STS_BLANK_INT_ = 1u << 12;
-
-// Interface control value of DC_IF_DAC_CTRL, DC_IF_HDMI_CTRL and DC_IF_DVO_CTRL.
+// Interface control value of DC_IF_DAC_CTRL, DC_IF_HDMI_CTRL and DC_IF_DVO_CTRL (the
+// DC_CTRL and DC_STS bits are declared with their registers, registers.h).
 inline constexpr uint32_t DC_IF_ENABLE = 1u << 0;
 inline constexpr uint32_t DC_IF_SYNC_POL2 = 1u << 3;
 inline constexpr uint32_t DC_IF_SYNC_POL1 = 1u << 4;

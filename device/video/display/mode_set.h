@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "device/chip/registers.h"
 #include "device/usb/usb_device.h"
 #include "device/video/display/video_state.h"
 
@@ -9,11 +10,9 @@ namespace zev {
 
 struct LibContext;
 
-// Video DAC setting while the DAC drives an output (VDAC_CFG), and the RGB_CFG bits of
-// the DVO interface and of the video DAC.
+// Video DAC setting while the DAC drives an output (VDAC_CFG); the RGB_CFG bits of the
+// DVO interface and of the video DAC are declared with the register (registers.h).
 inline constexpr uint32_t kVdacOn = 7;
-inline constexpr uint32_t RGB_CFG_DVO = 1u << 0;
-inline constexpr uint32_t RGB_CFG_DAC = 1u << 1;
 
 // Puts a timing on output port `vs.dwPort` (DC_PORT 0 .. 11): turns off every
 // transmitter that may drive the outputs, programs the display controller at 32 bpp,

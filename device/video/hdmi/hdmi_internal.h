@@ -10,7 +10,7 @@
 namespace zev {
 
 // The chip's own HDMI transmitter: SiI9134-compatible register r lives in the 32-bit chip
-// register at 0x9000 + 4 * (r & 0x3FF); byte registers use bits 7:0, the assist
+// register HdmiCoreRegister(r & 0x3FF); byte registers use bits 7:0, the assist
 // registers (0x300 - 0x304) the whole word. Both are true on success; a failed read
 // stores the read-failure marker.
 bool HdmiIntSetReg(UsbDevice* dev, uint32_t reg, uint32_t value);

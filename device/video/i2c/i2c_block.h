@@ -35,7 +35,7 @@ bool I2cEnableRestart(UsbDevice* dev);
 bool I2cSetTargetAddr(UsbDevice* dev, uint16_t address);  // 7-bit form
 bool I2cSetTxMode(UsbDevice* dev, uint16_t mode);         // 0..3
 
-// Reads one interrupt clear register (0x1040 - 0x1068), which clears its interrupts;
+// Reads one interrupt clear register (IC_CLR_INTR - IC_CLR_GEN_CALL), which clears its interrupts;
 // any other register is refused with a message but read all the same. The value read.
 uint16_t I2cClearInt(UsbDevice* dev, uint32_t reg);
 uint16_t I2cGetRawIntSts(UsbDevice* dev);
