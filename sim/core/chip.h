@@ -49,7 +49,7 @@ class Chip {
   uint32_t Peek(uint16_t address) const;
   void Poke(uint16_t address, uint32_t value);
   uint32_t ResetValue(uint16_t address) const;
-  // "FIFO_STS(0x8020)", as the trace writes it, with the name of this chip's register row, or "0x1010".
+  // The register as the trace writes it, "NAME(0xADDR)", or the bare address where this chip names none.
   std::string Label(uint16_t address) const;
   // The register's name on this chip (for the trace); null where the table names none.
   const char* RegisterName(uint16_t address) const;
