@@ -23,10 +23,10 @@ TEST(ZevSimGuestErrors, TracePrintsAndStatusCountsThem) {
   std::stringstream trace;
   trace << file.rdbuf();
   std::vector<std::string> lines = Lines(trace.str());
-  const auto write = std::find(lines.begin(), lines.end(), "[1] W 8020 = 00004801");
+  const auto write = std::find(lines.begin(), lines.end(), "[1] W FIFO_STS(0x8020) = 00004801");
   ASSERT_NE(write, lines.end()) << trace.str();
   EXPECT_THAT(std::vector<std::string>(write, std::min(write + 2, lines.end())),
-              ElementsAre("[1] W 8020 = 00004801",
+              ElementsAre("[1] W FIFO_STS(0x8020) = 00004801",
                           "[1] guest error: write to read-only bits 0x00000001 of FIFO_STS(0x8020)"));
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& line) { return line.find("guest error") != std::string::npos; }),
