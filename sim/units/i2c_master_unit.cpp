@@ -78,24 +78,15 @@ uint32_t I2cMasterUnit::Read(uint16_t address) {
       return chip().Peek(address);
     case IC_DATA_CMD:
       return core_.PopReceived();
-    case IC_INTR_STAT:
-      return core_.RawInterrupts() & chip().Peek(IC_INTR_MASK);
-    case IC_RAW_INTR_STAT:
-      return core_.RawInterrupts();
     case IC_ENABLE:
       return ReadEnable();
-    case IC_STATUS:
-      return core_.Status();
-    case IC_TXFLR:
-      return core_.TxLevel();
-    case IC_RXFLR:
-      return core_.RxLevel();
-    case IC_TX_ABRT_SOURCE:
-      return core_.AbortSource();
     default:
       break;
   }
+  // A clear register clears its interrupts when read; the other read-only registers
+  // read as they are.
   if (const uint32_t bits = ClearedBit(address); bits != 0) return core_.ClearInterrupts(bits);
+  if (const std::optional<uint32_t> value = ReadOnlyValue(address)) return *value;
   return assist_.Read();
 }
 

@@ -9,6 +9,7 @@
 #include "device/chip/device_open.h"
 #include "device/core/lib_context.h"
 #include "device/usb/connection.h"
+#include "tests/support/forwarding_transport.h"
 #include "tests/support/sim_rig.h"
 #include "tests/support/temp_dir.h"
 #include "tests/utility_core/serial_programming_support.h"
@@ -31,28 +32,20 @@ class UnplugAtTransfer final : public UsbBackend {
   uint64_t unplugAt = std::numeric_limits<uint64_t>::max();
 
  private:
-  class Counting final : public UsbTransport {
+  class Counting final : public testing::ForwardingTransport {
    public:
-    Counting(std::unique_ptr<UsbTransport> inner, UnplugAtTransfer& owner) : inner_(std::move(inner)), owner_(owner) {}
-    bool QuerySpeed(uint8_t* speed) override { return inner_->QuerySpeed(speed); }
-    bool QueryInterfaceSettings(uint8_t alternate, uint8_t* count) override {
-      return inner_->QueryInterfaceSettings(alternate, count);
-    }
-    bool QueryPipe(uint8_t alternate, uint8_t index, PipeInfo* pipe) override {
-      return inner_->QueryPipe(alternate, index, pipe);
-    }
+    Counting(std::unique_ptr<UsbTransport> inner, UnplugAtTransfer& owner)
+        : ForwardingTransport(std::move(inner)), owner_(owner) {}
     bool ControlTransfer(const SetupPacket& setup, uint8_t* data, uint32_t* transferred) override {
       owner_.Count();
-      return inner_->ControlTransfer(setup, data, transferred);
+      return ForwardingTransport::ControlTransfer(setup, data, transferred);
     }
-    bool ResetPipe(uint8_t pipeId) override { return inner_->ResetPipe(pipeId); }
     bool WritePipe(uint8_t pipeId, const uint8_t* data, uint32_t length, uint32_t* written) override {
       owner_.Count();
-      return inner_->WritePipe(pipeId, data, length, written);
+      return ForwardingTransport::WritePipe(pipeId, data, length, written);
     }
 
    private:
-    std::unique_ptr<UsbTransport> inner_;
     UnplugAtTransfer& owner_;
   };
 

@@ -18,6 +18,7 @@
 #include "ZEVUtility/rules/serial_field.h"
 #include "ZEVUtility/rules/utf16.h"
 #include "device/eeprom/eeprom_image_builder.h"
+#include "tests/support/forwarding_transport.h"
 #include "tests/support/sim_rig.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zevtool/zevtool_run.h"
@@ -125,28 +126,17 @@ class ProductionLine final : public UsbBackend {
 
  private:
   // Every transfer is followed by a copy of the EEPROM into the shared state.
-  class Recorded final : public UsbTransport {
+  class Recorded final : public ForwardingTransport {
    public:
-    Recorded(std::unique_ptr<UsbTransport> inner, ProductionLine& line) : inner_(std::move(inner)), line_(line) {}
-    bool QuerySpeed(uint8_t* speed) override { return inner_->QuerySpeed(speed); }
-    bool QueryInterfaceSettings(uint8_t alternate, uint8_t* count) override {
-      return inner_->QueryInterfaceSettings(alternate, count);
-    }
-    bool QueryPipe(uint8_t alternate, uint8_t index, PipeInfo* pipe) override {
-      return inner_->QueryPipe(alternate, index, pipe);
-    }
+    Recorded(std::unique_ptr<UsbTransport> inner, ProductionLine& line)
+        : ForwardingTransport(std::move(inner)), line_(line) {}
     bool ControlTransfer(const SetupPacket& setup, uint8_t* data, uint32_t* transferred) override {
-      const bool ok = inner_->ControlTransfer(setup, data, transferred);
+      const bool ok = ForwardingTransport::ControlTransfer(setup, data, transferred);
       line_.KeepEeprom();
       return ok;
     }
-    bool ResetPipe(uint8_t pipeId) override { return inner_->ResetPipe(pipeId); }
-    bool WritePipe(uint8_t pipeId, const uint8_t* data, uint32_t length, uint32_t* written) override {
-      return inner_->WritePipe(pipeId, data, length, written);
-    }
 
    private:
-    std::unique_ptr<UsbTransport> inner_;
     ProductionLine& line_;
   };
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "device/usb/usb_backend.h"
+
+namespace zev::testing {
+
+// A transport that hands every call to another one. A test derives from it and
+// overrides the calls it watches (counting transfers, unplugging at one, copying state).
+class ForwardingTransport : public UsbTransport {
+ public:
+  explicit ForwardingTransport(std::unique_ptr<UsbTransport> inner) : inner_(std::move(inner)) {}
+
+  bool QuerySpeed(uint8_t* speed) override { return inner_->QuerySpeed(speed); }
+  bool QueryInterfaceSettings(uint8_t alternate, uint8_t* count) override {
+    return inner_->QueryInterfaceSettings(alternate, count);
+  }
+  bool QueryPipe(uint8_t alternate, uint8_t index, PipeInfo* pipe) override {
+    return inner_->QueryPipe(alternate, index, pipe);
+  }
+  bool ControlTransfer(const SetupPacket& setup, uint8_t* data, uint32_t* transferred) override {
+    return inner_->ControlTransfer(setup, data, transferred);
+  }
+  bool ResetPipe(uint8_t pipeId) override { return inner_->ResetPipe(pipeId); }
+  bool WritePipe(uint8_t pipeId, const uint8_t* data, uint32_t length, uint32_t* written) override {
+    return inner_->WritePipe(pipeId, data, length, written);
+  }
+
+ private:
+  std::unique_ptr<UsbTransport> inner_;
+};
+
+}  // namespace zev::testing
