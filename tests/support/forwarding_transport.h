@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "device/usb/usb_backend.h"
@@ -11,7 +12,9 @@ namespace zev::testing {
 // overrides the calls it watches (counting transfers, unplugging at one, copying state).
 class ForwardingTransport : public UsbTransport {
  public:
-  explicit ForwardingTransport(std::unique_ptr<UsbTransport> inner) : inner_(std::move(inner)) {}
+  explicit ForwardingTransport(std::unique_ptr<UsbTransport> inner) : owned_(std::move(inner)), inner_(owned_.get()) {}
+  // `inner` is not owned and must outlive this transport.
+  explicit ForwardingTransport(UsbTransport* inner) : inner_(inner) {}
 
   bool QuerySpeed(uint8_t* speed) override { return inner_->QuerySpeed(speed); }
   bool QueryInterfaceSettings(uint8_t alternate, uint8_t* count) override {
@@ -27,9 +30,11 @@ class ForwardingTransport : public UsbTransport {
   bool WritePipe(uint8_t pipeId, const uint8_t* data, uint32_t length, uint32_t* written) override {
     return inner_->WritePipe(pipeId, data, length, written);
   }
+  std::string LastErrorText() const override { return inner_->LastErrorText(); }
 
  private:
-  std::unique_ptr<UsbTransport> inner_;
+  std::unique_ptr<UsbTransport> owned_;
+  UsbTransport* inner_;
 };
 
 }  // namespace zev::testing
