@@ -50,13 +50,20 @@ const ConfigCase kConfigCases[] = {
      "\n I2C ERROR: I2C must be disabled to set Tx mode!\n", 0x0C55, 0x0055},
 };
 
+// The block disabled and the case's register holding its value from before the call.
+UsbDevice* OpenDisabledWith(testing::SimRig& rig, const ConfigCase& c) {
+  UsbDevice* dev = rig.Open();
+  if (!I2cDisable(dev)) return nullptr;
+  I2cWriteReg(dev, c.reg, static_cast<uint16_t>(c.before));
+  return dev;
+}
+
 TEST(I2cBlock, ConfigurationIsReadModifyWriteWhileDisabled) {
   for (const auto& c : kConfigCases) {
     SCOPED_TRACE(c.name);
     testing::SimRig rig;
-    UsbDevice* dev = rig.Open();
-    ASSERT_TRUE(I2cDisable(dev));
-    I2cWriteReg(dev, c.reg, static_cast<uint16_t>(c.before));
+    UsbDevice* dev = OpenDisabledWith(rig, c);
+    ASSERT_NE(dev, nullptr);
     rig.ClearTrace();
     EXPECT_TRUE(c.configure(dev));
     EXPECT_EQ(rig.trace().Writes(), (Writes{{static_cast<uint16_t>(c.reg), c.after}}));
@@ -70,9 +77,8 @@ TEST(I2cBlock, ConfigurationWithAFailedReadWritesNothing) {
   for (const auto& c : kConfigCases) {
     SCOPED_TRACE(c.name);
     testing::SimRig rig;
-    UsbDevice* dev = rig.Open();
-    ASSERT_TRUE(I2cDisable(dev));
-    I2cWriteReg(dev, c.reg, static_cast<uint16_t>(c.before));
+    UsbDevice* dev = OpenDisabledWith(rig, c);
+    ASSERT_NE(dev, nullptr);
     rig.adapter().faults().failReadAddresses.insert(static_cast<uint16_t>(c.reg));
     rig.ClearTrace();
     EXPECT_FALSE(c.configure(dev));
